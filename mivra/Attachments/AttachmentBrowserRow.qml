@@ -19,9 +19,10 @@ AbstractButton {
     required property string symbol
     required property string symbolColor
     required property bool knownType
+    required property string kindName
 
     text: root.fileName
-    Accessible.name: root.fileName + ", " + root.patientName + ", " + root.visitDate + ", " + root.sizeText
+    Accessible.name: root.fileName + ", " + root.kindName + ", " + root.patientName + ", " + root.visitDate + ", " + root.sizeText
     activeFocusOnTab: true
     focusPolicy: Qt.StrongFocus
     leftPadding: 16

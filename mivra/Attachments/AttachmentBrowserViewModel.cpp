@@ -51,6 +51,7 @@ QVariant AttachmentBrowserViewModel::data(const QModelIndex &index, int role) co
     case SymbolRole: return FileKind::symbolName(type);
     case SymbolColorRole: return FileKind::colorName(type);
     case KnownTypeRole: return FileKind::isKnown(type);
+    case KindNameRole: return FileKind::kindName(type);
     default: return {};
     }
 }
@@ -67,6 +68,7 @@ QHash<int, QByteArray> AttachmentBrowserViewModel::roleNames() const
     names.insert(SymbolRole, "symbol");
     names.insert(SymbolColorRole, "symbolColor");
     names.insert(KnownTypeRole, "knownType");
+    names.insert(KindNameRole, "kindName");
     return names;
 }
 

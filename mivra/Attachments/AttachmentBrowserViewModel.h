@@ -55,6 +55,8 @@ public:
         // The kind's tint; "secondary" for an unknown type, which has no tinted tile.
         SymbolColorRole,
         KnownTypeRole,
+        // The file's kind in words (FileKind::kindName), for a screen reader.
+        KindNameRole,
     };
 
     AttachmentBrowserViewModel(std::shared_ptr<const AttachmentRepository> attachmentRepository,

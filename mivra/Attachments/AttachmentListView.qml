@@ -146,6 +146,7 @@ ColumnLayout {
                 required property bool showsThumbnail
                 required property string thumbnailKey
                 required property bool isInvoice
+                required property string kindName
 
                 width: grid.cellWidth
                 height: grid.cellHeight
@@ -167,6 +168,7 @@ ColumnLayout {
                         showsThumbnail: cell.showsThumbnail
                         thumbnailKey: cell.thumbnailKey
                         isInvoice: cell.isInvoice
+                        kindName: cell.kindName
                         focus: true
                         onOpenRequested: root.model.open(cell.index)
                         onDeleteRequested: root.model.requestDelete(cell.index)

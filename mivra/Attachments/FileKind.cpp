@@ -2,6 +2,8 @@
 
 #include "Files/ContentType.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace mivra::FileKind {
@@ -61,6 +63,46 @@ QString colorName(const QString &type)
         {nullptr, nullptr, nullptr},
     }};
     return firstMatch(type, tints, "secondary");
+}
+
+QString kindName(const QString &type)
+{
+    // Said in the words of the symbol the card shows, so both tell the same kind.
+    const QString symbol = symbolName(type);
+    if (symbol == QLatin1String("doc.richtext")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "PDF document");
+    }
+    if (symbol == QLatin1String("photo")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Image");
+    }
+    if (symbol == QLatin1String("waveform")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Audio");
+    }
+    if (symbol == QLatin1String("film")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Video");
+    }
+    if (symbol == QLatin1String("app.badge")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Application");
+    }
+    if (symbol == QLatin1String("shippingbox")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Package");
+    }
+    if (symbol == QLatin1String("tablecells")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Spreadsheet");
+    }
+    if (symbol == QLatin1String("rectangle.on.rectangle")) {
+        //: A file's kind, said by a screen reader with the file's name
+        return QCoreApplication::translate("mivra::FileKind", "Presentation");
+    }
+    //: A file's kind, said by a screen reader with the file's name, for a type nobody knows
+    return QCoreApplication::translate("mivra::FileKind", "File");
 }
 
 bool isImage(const QString &type)

@@ -15,6 +15,10 @@ QString symbolName(const QString &contentType);
 // "orange" (application or bundle), else "secondary".
 QString colorName(const QString &contentType);
 
+// The kind in words, for a screen reader, which cannot see the symbol: "PDF document", "Image",
+// "Audio", ... or "File" for a type the table does not know.
+QString kindName(const QString &contentType);
+
 // Whether the identifier names an image type the table knows.
 bool isImage(const QString &contentType);
 

@@ -89,6 +89,7 @@ QVariant VisitAttachmentsModel::data(const QModelIndex &index, int role) const
     case SymbolColorRole: return FileKind::colorName(item.contentType());
     case ShowsThumbnailRole: return item.showsThumbnail();
     case ThumbnailKeyRole: return item.thumbnailKey();
+    case KindNameRole: return FileKind::kindName(item.contentType());
     default: return {};
     }
 }
@@ -104,6 +105,7 @@ QHash<int, QByteArray> VisitAttachmentsModel::roleNames() const
     names.insert(SymbolColorRole, "symbolColor");
     names.insert(ShowsThumbnailRole, "showsThumbnail");
     names.insert(ThumbnailKeyRole, "thumbnailKey");
+    names.insert(KindNameRole, "kindName");
     return names;
 }
 

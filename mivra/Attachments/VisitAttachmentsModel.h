@@ -67,6 +67,8 @@ public:
         SymbolColorRole,
         ShowsThumbnailRole,
         ThumbnailKeyRole,
+        // The file's kind in words (FileKind::kindName), for a screen reader.
+        KindNameRole,
     };
 
     struct Services {

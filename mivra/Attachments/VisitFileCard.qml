@@ -19,6 +19,8 @@ AbstractButton {
     required property bool showsThumbnail
     required property string thumbnailKey
     required property bool isInvoice
+    // The kind in words: what the symbol or the picture tells the eye.
+    required property string kindName
 
     signal openRequested()
     signal deleteRequested()
@@ -26,7 +28,7 @@ AbstractButton {
     signal menuRequested(real x, real y)
 
     text: root.title
-    Accessible.name: root.title + ", " + root.caption
+    Accessible.name: root.title + ", " + root.kindName + ", " + root.caption
     Accessible.role: Accessible.Button
     activeFocusOnTab: true
     focusPolicy: Qt.StrongFocus

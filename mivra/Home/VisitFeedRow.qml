@@ -36,7 +36,14 @@ Item {
     // note of some thirty characters beside the time.
     GridLayout {
         id: row
-        readonly property bool stacked: row.width < 58 + 12 + 180 + 12 + 8 + 28
+        // What is decided by width is reckoned from the row's own width, which the list gives it,
+        // never from the widths this layout hands out: a choice that flips while the layout
+        // places its items leaves Qt's layout waiting for good, and a note that grows when the
+        // feed is rebuilt then runs under the patient's line.
+        readonly property real rowWidth: root.width - 26 * 2
+        readonly property bool stacked: row.rowWidth < 58 + 12 + 180 + 12 + 8 + 28
+        // The width of the column of the note and the patient's line.
+        readonly property real noteWidth: row.stacked ? row.rowWidth : row.rowWidth - 58 - 12 - 12 - 8 - 28
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -81,7 +88,7 @@ Item {
             Item {
                 id: identity
                 Layout.fillWidth: true
-                readonly property bool oneLine: name.implicitWidth + 4 + dot.implicitWidth + 4 + detail.implicitWidth <= width
+                readonly property bool oneLine: name.implicitWidth + 4 + dot.implicitWidth + 4 + detail.implicitWidth <= row.noteWidth
                 implicitHeight: oneLine || root.identityDetail.length === 0 ? name.implicitHeight
                                                                             : name.implicitHeight + 2 + detail.implicitHeight
                 Text {

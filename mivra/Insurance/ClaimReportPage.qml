@@ -374,8 +374,8 @@ Rectangle {
             ScrollView {
                 id: previewScroll
                 objectName: "reportPreview"
-                // 460 wide where the window leaves room for it beside the left column at its
-                // usual width; in a narrower window the page scrolls sideways inside what is left.
+                // 460 wide where the window leaves room for it beside the left column; in a
+                // narrower window the page is drawn smaller within what is left.
                 SplitView.minimumWidth: Math.max(0, Math.min(460, split.width - leftColumn.SplitView.preferredWidth
                                                                       - split.handleWidth))
                 SplitView.fillWidth: true
@@ -399,9 +399,10 @@ Rectangle {
                     x: Math.max(24, (previewScroll.availableWidth - width) / 2)
                     y: 24
                     // The whole page where the pane has room for it, drawn smaller where it has
-                    // not, so a fitted window shows every column; scrolled sideways only below
-                    // half its size.
-                    width: Math.max(306, Math.min(612, previewScroll.availableWidth - 48))
+                    // not, however narrow: every column of the page, the amounts at its right
+                    // edge too, is seen at once in a small or scaled window, never cut by the
+                    // pane's edge.
+                    width: Math.max(1, Math.min(612, previewScroll.availableWidth - 48))
                     height: width * 792 / 612
                     controller: root.report
                     Accessible.role: Accessible.Graphic

@@ -347,6 +347,8 @@ Item {
                     EditableDate {
                         date: root.model.visitDate
                         showsTime: true
+                        //: Screen reader: which date the visit editor's date button shows
+                        what: qsTr("Visit date")
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                         onCommitted: (newDate) => root.model.commitDate(newDate)

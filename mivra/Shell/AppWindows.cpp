@@ -31,6 +31,7 @@
 #include "SyncStatus/SyncStatus.h"
 #include "UIKit/DesignTokens.h"
 #include "UIKit/QtDialogColors.h"
+#include "UIKit/QtDialogNames.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
@@ -179,6 +180,7 @@ QQuickWindow *AppWindows::createWindow(const QString &file)
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     QtDialogColors::follow(*window);
+    QtDialogNames::follow(*window);
     window->show();
     return window;
 }

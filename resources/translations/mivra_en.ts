@@ -1006,6 +1006,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>Visit notes field accessibility label</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Visit date</source>
+        <extracomment>Screen reader: which date the new visit&apos;s date button shows</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CustomTimelineDetailView</name>
@@ -1158,6 +1163,24 @@ Recurrence interval field, read by screen readers</extracomment>
     <message>
         <source>Reopen</source>
         <extracomment>Reopen timeline button</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EditableDate</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>Screen reader name of an editable date: which date it is (%1) and the date shown (%2)</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press to change the date and time</source>
+        <extracomment>Screen reader description of an editable date and time: what pressing it does</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press to change the date</source>
+        <extracomment>Screen reader description of an editable date: what pressing it does</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7726,6 +7749,11 @@ New patient button/title</extracomment>
         <extracomment>Visit editor: the notes stay as they are; the replaced text stays in the visit&apos;s history</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Visit date</source>
+        <extracomment>Screen reader: which date the visit editor&apos;s date button shows</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VisitFeedRow</name>
@@ -8081,6 +8109,54 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>dd/mm/yyyy</source>
         <extracomment>Placeholder of a typed date, day first: the letters of day, month and year</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::FileKind</name>
+    <message>
+        <source>PDF document</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spreadsheet</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Presentation</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name, for a type nobody knows</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8473,6 +8549,54 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>The payment could not be saved.</source>
         <extracomment>Payment popover: the store failed and nothing was saved</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mivra::QtDialogNames</name>
+    <message>
+        <source>%1, folder</source>
+        <extracomment>A folder&apos;s row in the file picker, for a screen reader: %1 is the folder&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>file</source>
+        <extracomment>The kind of a file of a type nobody knows, in the file picker&apos;s row for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>A file&apos;s row in the file picker, for a screen reader: %1 is the file&apos;s name, %2 its kind</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up one folder</source>
+        <extracomment>The file picker&apos;s button that shows the folder above, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <extracomment>The file picker&apos;s field where a folder or file can be typed, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <extracomment>The save dialog&apos;s field for the name of the file to write, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder path</source>
+        <extracomment>The file picker&apos;s row of the folders down to the one shown, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dialog buttons</source>
+        <extracomment>The file picker&apos;s group of its Open (or Save) and Cancel buttons, for a screen reader</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <extracomment>The file picker&apos;s choice of the kinds of file it lists, for a screen reader</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1071,6 +1071,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>Visit notes field accessibility label</extracomment>
         <translation>Notas de la consulta</translation>
     </message>
+    <message>
+        <source>Visit date</source>
+        <extracomment>Screen reader: which date the new visit&apos;s date button shows</extracomment>
+        <translation>Fecha de la consulta</translation>
+    </message>
 </context>
 <context>
     <name>CustomTimelineDetailView</name>
@@ -1267,6 +1272,24 @@ Recurrence interval field, read by screen readers</extracomment>
         <source>New patient</source>
         <extracomment>Detail pane title: the patient detail pane while a new patient is being created</extracomment>
         <translation type="vanished">Nuevo paciente</translation>
+    </message>
+</context>
+<context>
+    <name>EditableDate</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>Screen reader name of an editable date: which date it is (%1) and the date shown (%2)</extracomment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Press to change the date and time</source>
+        <extracomment>Screen reader description of an editable date and time: what pressing it does</extracomment>
+        <translation>Presione para cambiar la fecha y la hora</translation>
+    </message>
+    <message>
+        <source>Press to change the date</source>
+        <extracomment>Screen reader description of an editable date: what pressing it does</extracomment>
+        <translation>Presione para cambiar la fecha</translation>
     </message>
 </context>
 <context>
@@ -8083,6 +8106,11 @@ New patient button/title</extracomment>
         <extracomment>Visit editor: the notes stay as they are; the replaced text stays in the visit&apos;s history</extracomment>
         <translation>Conservar las notas actuales</translation>
     </message>
+    <message>
+        <source>Visit date</source>
+        <extracomment>Screen reader: which date the visit editor&apos;s date button shows</extracomment>
+        <translation>Fecha de la consulta</translation>
+    </message>
 </context>
 <context>
     <name>VisitFeedRow</name>
@@ -8464,6 +8492,54 @@ Visit attachment invoice caption</extracomment>
         <source>dd/mm/yyyy</source>
         <extracomment>Placeholder of a typed date, day first: the letters of day, month and year</extracomment>
         <translation>dd/mm/aaaa</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::FileKind</name>
+    <message>
+        <source>PDF document</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Documento PDF</translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Imagen</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Aplicación</translation>
+    </message>
+    <message>
+        <source>Package</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Paquete</translation>
+    </message>
+    <message>
+        <source>Spreadsheet</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Hoja de cálculo</translation>
+    </message>
+    <message>
+        <source>Presentation</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name</extracomment>
+        <translation>Presentación</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <extracomment>A file&apos;s kind, said by a screen reader with the file&apos;s name, for a type nobody knows</extracomment>
+        <translation>Archivo</translation>
     </message>
 </context>
 <context>
@@ -8886,6 +8962,54 @@ Visit attachment invoice caption</extracomment>
         <source>The payment could not be saved.</source>
         <extracomment>Payment popover: the store failed and nothing was saved</extracomment>
         <translation>No se pudo guardar el pago.</translation>
+    </message>
+</context>
+<context>
+    <name>mivra::QtDialogNames</name>
+    <message>
+        <source>%1, folder</source>
+        <extracomment>A folder&apos;s row in the file picker, for a screen reader: %1 is the folder&apos;s name</extracomment>
+        <translation>%1, carpeta</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <extracomment>The kind of a file of a type nobody knows, in the file picker&apos;s row for a screen reader</extracomment>
+        <translation>archivo</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <extracomment>A file&apos;s row in the file picker, for a screen reader: %1 is the file&apos;s name, %2 its kind</extracomment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Up one folder</source>
+        <extracomment>The file picker&apos;s button that shows the folder above, for a screen reader</extracomment>
+        <translation>Subir a la carpeta superior</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <extracomment>The file picker&apos;s field where a folder or file can be typed, for a screen reader</extracomment>
+        <translation>Ubicación</translation>
+    </message>
+    <message>
+        <source>File name</source>
+        <extracomment>The save dialog&apos;s field for the name of the file to write, for a screen reader</extracomment>
+        <translation>Nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Folder path</source>
+        <extracomment>The file picker&apos;s row of the folders down to the one shown, for a screen reader</extracomment>
+        <translation>Ruta de la carpeta</translation>
+    </message>
+    <message>
+        <source>Dialog buttons</source>
+        <extracomment>The file picker&apos;s group of its Open (or Save) and Cancel buttons, for a screen reader</extracomment>
+        <translation>Botones del diálogo</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <extracomment>The file picker&apos;s choice of the kinds of file it lists, for a screen reader</extracomment>
+        <translation>Tipos de archivo</translation>
     </message>
 </context>
 <context>

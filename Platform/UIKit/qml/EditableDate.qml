@@ -18,6 +18,8 @@ Item {
     // Turns the date into the text shown; by default the medium date, with the short time when
     // the editor shows the time.
     property var formatter: null
+    // Which date this is, for a screen reader ("Visit date"); it is said before the date itself.
+    property string what: ""
     property date editingDate: new Date()
 
     signal committed(date newDate)
@@ -62,9 +64,18 @@ Item {
             radius: DesignSystem.cornerRadius.sm
             color: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.1)
         }
-        //: Screen reader label of the editable date, with the date shown
-        Accessible.name: qsTranslate("Mivra", "Date: %@").replace("%@", label.text)
-        Accessible.description: qsTranslate("Mivra", "Double click to change date")
+        // The date with what it is, and what pressing it does: a screen reader's user presses
+        // it as anyone else does (Space, Return or its action), never double-clicks it.
+        Accessible.name: root.what.length > 0
+                         //: Screen reader name of an editable date: which date it is (%1) and the date shown (%2)
+                         ? qsTr("%1: %2").arg(root.what).arg(label.text)
+                         //: Screen reader label of the editable date, with the date shown
+                         : qsTranslate("Mivra", "Date: %@").replace("%@", label.text)
+        Accessible.description: root.showsTime
+                                //: Screen reader description of an editable date and time: what pressing it does
+                                ? qsTr("Press to change the date and time")
+                                //: Screen reader description of an editable date: what pressing it does
+                                : qsTr("Press to change the date")
         Accessible.role: Accessible.Button
         Accessible.onPressAction: root.beginEditing()
 

@@ -39,34 +39,38 @@ struct KindCase {
     const char *type;
     const char *symbol;
     const char *color;
+    // The kind a screen reader says (in English: the tests run untranslated).
+    const char *kind;
 };
 
 class FileKindTest : public ::testing::TestWithParam<KindCase>
 {
 };
 
-TEST_P(FileKindTest, SymbolAndTintFollowTheFirstKindTheTypeConformsTo)
+TEST_P(FileKindTest, SymbolTintAndSpokenKindFollowTheFirstKindTheTypeConformsTo)
 {
     const QString type = QString::fromLatin1(GetParam().type);
     EXPECT_EQ(FileKind::symbolName(type), QLatin1String(GetParam().symbol));
     EXPECT_EQ(FileKind::colorName(type), QLatin1String(GetParam().color));
+    EXPECT_EQ(FileKind::kindName(type), QLatin1String(GetParam().kind));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FileKindTest,
-                         ::testing::Values(KindCase{"com.adobe.pdf", "doc.richtext", "red"},
-                                           KindCase{"public.jpeg", "photo", "blue"},
-                                           KindCase{"public.heic", "photo", "blue"},
-                                           KindCase{"com.apple.coreaudio-format", "waveform", "purple"},
-                                           KindCase{"com.apple.quicktime-movie", "film", "pink"},
-                                           KindCase{"public.avi", "film", "pink"},
-                                           KindCase{"com.apple.application-bundle", "app.badge", "orange"},
-                                           KindCase{"org.debian.deb-archive", "shippingbox", "secondary"},
-                                           KindCase{"org.openxmlformats.spreadsheetml.sheet", "tablecells", "secondary"},
+                         ::testing::Values(KindCase{"com.adobe.pdf", "doc.richtext", "red", "PDF document"},
+                                           KindCase{"public.jpeg", "photo", "blue", "Image"},
+                                           KindCase{"public.heic", "photo", "blue", "Image"},
+                                           KindCase{"com.apple.coreaudio-format", "waveform", "purple", "Audio"},
+                                           KindCase{"com.apple.quicktime-movie", "film", "pink", "Video"},
+                                           KindCase{"public.avi", "film", "pink", "Video"},
+                                           KindCase{"com.apple.application-bundle", "app.badge", "orange", "Application"},
+                                           KindCase{"org.debian.deb-archive", "shippingbox", "secondary", "Package"},
+                                           KindCase{"org.openxmlformats.spreadsheetml.sheet", "tablecells", "secondary",
+                                                    "Spreadsheet"},
                                            KindCase{"org.openxmlformats.presentationml.presentation",
-                                                    "rectangle.on.rectangle", "secondary"},
-                                           KindCase{"public.plain-text", "doc", "secondary"},
-                                           KindCase{"com.example.unknown", "doc", "secondary"},
-                                           KindCase{"", "doc", "secondary"}));
+                                                    "rectangle.on.rectangle", "secondary", "Presentation"},
+                                           KindCase{"public.plain-text", "doc", "secondary", "File"},
+                                           KindCase{"com.example.unknown", "doc", "secondary", "File"},
+                                           KindCase{"", "doc", "secondary", "File"}));
 
 // -- Thumbnails
 

@@ -172,7 +172,8 @@ TEST_P(AttachmentScreensTest, PatientNamesAreNeverReadAsMarkup)
                              {QStringLiteral("sizeTone"), QStringLiteral("normal")},
                              {QStringLiteral("symbol"), QStringLiteral("photo")},
                              {QStringLiteral("symbolColor"), QStringLiteral("blue")},
-                             {QStringLiteral("knownType"), true}});
+                             {QStringLiteral("knownType"), true},
+                             {QStringLiteral("kindName"), QStringLiteral("Image")}});
     ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
     auto *line = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("patientLine"));
     ASSERT_NE(line, nullptr);

@@ -5,6 +5,7 @@
 #include "Home/PatientScheduleViewModel.h"
 #include "Repositories/PatientRepositorySQLite.h"
 #include "Repositories/VisitRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
@@ -153,6 +154,43 @@ TEST(HomeScreenInteractionTest, SearchFieldDrivesTheFeed)
     QTest::keyClick(view, Qt::Key_Backspace);
     EXPECT_TRUE(feed->searchText().isEmpty());
     EXPECT_EQ(feed->rows()->rowCount(), 4);
+    EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+// A feed row whose note is replaced in place by a longer one (the feed rebuilt after a save
+// elsewhere, the prose decoded) lays the note out again: its lines push the patient's line with
+// her age and insurer down instead of running under it.
+TEST(HomeScreenInteractionTest, ARowsNoteThatGrowsInPlacePushesThePatientLineDown)
+{
+    test::ScreenHarness harness;
+    test::QmlWarningCatcher catcher(&harness.engine());
+    harness.engine().addImportPath(QStringLiteral("qrc:/"));
+    const QVariantMap row{{QStringLiteral("visitId"), QStringLiteral("a")},
+                          {QStringLiteral("timeText"), QStringLiteral("5:30 AM")},
+                          {QStringLiteral("prose"), QStringLiteral("Visit note preview")},
+                          {QStringLiteral("proseState"), QStringLiteral("pending")},
+                          {QStringLiteral("patientName"), QStringLiteral("María José Peña Núñez")},
+                          {QStringLiteral("identityDetail"), QStringLiteral("34 F · Humano Seguros")},
+                          {QStringLiteral("badgeText"), QString()},
+                          {QStringLiteral("badgeTone"), QString()},
+                          {QStringLiteral("showsTopDivider"), true},
+                          {QStringLiteral("openLabel"), QStringLiteral("Open visit")}};
+    QQuickView *view = harness.show(QUrl(QStringLiteral("qrc:/Mivra/Home/VisitFeedRow.qml")), QSize(600, 400), row);
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    test::ScreenHarness::waitUntilSettled(*view);
+    QQuickItem *root = view->rootObject();
+    auto *note = root->findChild<QQuickItem *>(QStringLiteral("visitNote"));
+    ASSERT_NE(note, nullptr);
+
+    root->setProperty("proseState", QStringLiteral("text"));
+    root->setProperty("prose", QStringLiteral("Dolor abdominal agudo en fosa ilíaca derecha desde anoche, con náuseas y "
+                                              "fiebre de 38 °C; Blumberg positivo. Referido a cirugía general para "
+                                              "valoración de apendicitis aguda."));
+    ASSERT_TRUE(test::waitUntil([&] { return note->property("lineCount").toInt() >= 2; }));
+    test::ScreenHarness::waitUntilSettled(*view);
+    EXPECT_GE(note->height(), note->implicitHeight() - 1)
+        << "the note is " << note->height() << " px high for its " << note->property("lineCount").toInt() << " lines";
+    EXPECT_EQ(test::layoutFaults(*root).join(u'\n').toStdString(), "");
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
 }
 

@@ -155,6 +155,11 @@ def wait_focus(computer, what, name, match="exact", role=None):
     return computer.wait_until(holds, f"{what} to have the keyboard (it is on {focused_control(computer)})")
 
 
+def visit_date(computer):
+    """The start of the visit's date button's name, as a screen reader says it."""
+    return computer.tr("VisitEditorScreen", "Visit date") + ": "
+
+
 def keyboard_in_the_visit(a):
     """The new visit has the keyboard in its notes; Tab reaches its date, which Space opens, and
     the keyboard comes back to the date when the editor closes."""
@@ -167,11 +172,11 @@ def keyboard_in_the_visit(a):
     identity = lambda control: control and (control.role, control.name, control.rect)  # noqa: E731
     for _ in range(40):
         control = focused_control(a)
-        if control and control.name.startswith("Date: "):
+        if control and control.name.startswith(visit_date(a)):
             break
         a.key("shift+Tab")
         a.wait_until(lambda: identity(focused_control(a)) != identity(control), "the keyboard to move on Shift+Tab")
-    date = wait_focus(a, "the visit's date, reached with Tab", "Date: ", match="contains")
+    date = wait_focus(a, "the visit's date, reached with Tab", visit_date(a), match="contains")
     before = a.find_all(limit=5000)
     a.key("space")
     a.wait_until(lambda: popup(a, before), "the date editor to open from the keyboard")
@@ -184,7 +189,7 @@ def keyboard_in_the_visit(a):
 def no_tooltip_over_the_date_editor(a):
     """The date's tooltip, shown while the pointer rests on it, goes when the editor opens: it
     would cover the editor's lower edge."""
-    date = a.wait_for("Date: ", match="contains")
+    date = a.wait_for(visit_date(a), match="contains")
     hint = a.tr("Mivra", "Click to change date")
     a.display.xdotool("mousemove", "--sync", *date.centre)
     a.wait_for(hint)
@@ -271,7 +276,7 @@ def road(road):
     a.screenshot("visit-editor")
     keyboard_in_the_visit(a)
     no_tooltip_over_the_date_editor(a)
-    check_popover(a, "date popover", "Date: ")
+    check_popover(a, "date popover", visit_date(a))
     check_popover(a, "insurer menu", tr("VisitEditorScreen", "Insurer") + ": ")
 
     # Qt's own file dialog over the visit: the doctor's files to attach.

@@ -7,6 +7,7 @@ tree (the wizard, home, the patients, the insurance desk, settings, a patient's 
 visit) has no control, heading or dialog without a name, which a screen reader would say as its
 role alone; the record says whose it is, and a visit's chosen type is said to be chosen."""
 
+import os
 import sys
 
 from desktop import expect, run
@@ -43,11 +44,13 @@ def settle(computer):
     computer.wait_until(same, "the screen to rest")
 
 
-def expect_named(computer, screen):
-    """Every shown control, heading and dialog of the screen has a name."""
+def expect_named(computer, screen, besides=None):
+    """Every shown control, heading and dialog of the screen has a name; with `besides` (the
+    controls shown before a dialog opened, as (role, rect) pairs), every one that came with it."""
     settle(computer)
     found = [control for control in computer.find_all(limit=5000)
-             if control.role in NAMED_ROLES and not (control.name or "").strip()]
+             if control.role in NAMED_ROLES and not (control.name or "").strip()
+             and (besides is None or (control.role, control.rect) not in besides)]
     if found:
         computer.screenshot(f"nameless-{screen}-{computer.language}")
     expect(not found, f"{screen} ({computer.language}): controls a screen reader hears without a name: "
@@ -127,10 +130,131 @@ def walk(road, language):
     a.quit()
 
 
+# -- The visit's date and the file pickers, as a screen reader says them.
+
+QT_CANCEL = {"en": "Cancel", "es": "Cancelar"}
+
+
+def open_dialog(a, opener, what):
+    """Clicks `opener` (a control) and answers the dialog that opened: Qt's own file dialog, with
+    no desktop portal on the computer."""
+    before = {(c.role, c.name, c.rect) for c in a.find_all(limit=5000)}
+    a.click(opener)
+
+    def opened():
+        for control in a.find_all(limit=5000):
+            if control.role == "dialog" and control.rect and (control.role, control.name, control.rect) not in before:
+                return control
+        return None
+    dialog = a.wait_until(opened, f"the {what} to open")
+    return dialog
+
+
+def close_dialog(a, dialog, what):
+    x, y, w, h = dialog.rect
+    cancel = a.wait_for(QT_CANCEL[a.language], "push button",
+                        where=lambda c: c.rect and x <= c.rect[0] < x + w and y <= c.rect[1] < y + h)
+    a.click(cancel)
+    a.wait_until(lambda: not any(c.role == "dialog" and c.rect == dialog.rect for c in a.find_all(limit=5000)),
+                 f"the {what} to close")
+
+
+def dates_and_files(road, language):
+    """The visit's date button says it is the visit's date, the date, and that pressing it changes
+    it; in Qt's own file picker each row says its name and kind, and the save dialog's file name
+    field says what it is: nothing there is heard as a role alone."""
+    a = road.computer(f"files-{language}", language=language)
+    tr = lambda context, english: a.tr(context, english)  # noqa: E731
+    # The doctor's documents, where the visit's picker opens.
+    documents = os.path.join(a.home, "Documents")
+    os.makedirs(os.path.join(documents, "Estudios"), exist_ok=True)
+    with open(os.path.join(documents, "radiografia.pdf"), "wb") as pdf:
+        pdf.write(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n")
+
+    a.click(a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button"))
+    a.wait_for(tr("SidebarView", "Search patients"), "text")
+    a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
+    a.key("ctrl+n")
+    field = a.wait_for(tr("CreatingView", "Type patient name…"), "text")
+
+    def focused():
+        if field.refresh().focused:
+            return True
+        a.click(field)
+        return False
+    a.wait_until(focused, "the patient's name field to take the keyboard")
+    a.type("Ana Lora")
+    a.wait_until(lambda: field.refresh().text == "Ana Lora", "the patient's name typed")
+    a.key("Return")
+    a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button")
+
+    # The date: what it is and the date itself, and what pressing it does.
+    visit_date = tr("VisitEditorScreen", "Visit date")
+    date = a.wait_for(tr("EditableDate", "%1: %2").replace("%1", visit_date).split("%2")[0], "push button",
+                      match="contains")
+    shown = date.name[len(tr("EditableDate", "%1: %2").replace("%1", visit_date).split("%2")[0]):]
+    expect(any(ch.isdigit() for ch in shown), f"the visit's date button does not say the date: {date.name!r}")
+    expect(date.description == tr("EditableDate", "Press to change the date and time"),
+           f"the visit's date button is described as {date.description!r}")
+
+    # The visit's picker: a file and a folder, each named with its kind.
+    add = a.wait_for(tr("AttachmentListView", "Add"), "push button")
+    dialog = open_dialog(a, add, "visit's file picker")
+    pdf_row = a.wait_for("radiografia.pdf, ", "list item", match="contains")
+    folder_row = a.wait_for(a.tr("mivra::QtDialogNames", "%1, folder").replace("%1", "Estudios"), "list item")
+    expect(len(pdf_row.name) > len("radiografia.pdf, "), f"the file's row says no kind: {pdf_row.name!r}")
+    a.screenshot(f"file-picker-{language}")
+    expect_named(a, "the visit's file picker")
+    del folder_row
+
+    # Chosen with its row and Open, the file's card in the visit says its name and kind.
+    a.click(pdf_row)
+    x, y, w, h = dialog.rect
+    open_button = a.wait_for(None, "push button",
+                             where=lambda c: c.rect and x <= c.rect[0] < x + w and y <= c.rect[1] < y + h
+                             and c.name not in (QT_CANCEL[a.language], "") and c.enabled
+                             and c.rect[1] > y + h - 80)
+    a.click(open_button)
+    # The card's title is the file's name without its suffix; the kind says what the suffix did.
+    card = a.wait_for("radiografia, " + a.tr("mivra::FileKind", "PDF document") + ", ", "push button", match="contains")
+    a.screenshot(f"file-card-{language}")
+    expect_named(a, "the visit with its file")
+    del card
+
+    # A save dialog: the file name field is named.
+    a.click(a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+    a.wait_gone(tr("VisitEditorScreen", "Back to record"), "push button")
+    destination(a, "Settings")
+    logs = tr("AppSettingsView", "Diagnostic Logs")
+    _, window_y, _, window_h = window_rect(a)
+
+    def logs_row():
+        # Below the fold at first: the wheel over the page brings it up.
+        row = a.find(logs, match="exact")
+        if row and row.rect and row.role != "label" and row.rect[1] + row.rect[3] < window_y + window_h - 8:
+            return row
+        a.wheel(a.display.width // 2, window_y + window_h // 2, 3)
+        return None
+    row = a.wait_until(logs_row, "the diagnostic logs' row to come into sight")
+    rx, ry, rw, rh = row.rect
+    export = a.wait_for(tr("AppSettingsView", "Export…"), "push button",
+                        where=lambda c: c.rect and rx <= c.rect[0] < rx + rw and ry <= c.rect[1] < ry + rh)
+    settle(a)
+    behind = {(control.role, control.rect) for control in a.find_all(limit=5000)}
+    dialog = open_dialog(a, export, "log save dialog")
+    a.wait_for(a.tr("mivra::QtDialogNames", "File name"), "text")
+    a.screenshot(f"save-dialog-{language}")
+    expect_named(a, "the save dialog", besides=behind)
+    close_dialog(a, dialog, "log save dialog")
+    a.quit()
+
+
 def road(road):
     scaled(road, "es")
     for language in ("en", "es"):
         walk(road, language)
+    for language in ("en", "es"):
+        dates_and_files(road, language)
 
 
 if __name__ == "__main__":

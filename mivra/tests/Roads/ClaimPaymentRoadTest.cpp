@@ -14,6 +14,7 @@
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Repositories/ClaimReportRepositorySQLite.h"
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
+#include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
 
 #include <QDir>
@@ -328,6 +329,17 @@ TEST_P(ClaimPaymentRoadTest, ReadClaimReviewedClaimedReportedAndPaid)
     ASSERT_NE(exportReport, nullptr) << "the report never opened";
     ASSERT_TRUE(road.waitUntil([&] { return exportReport->isEnabled(); })) << "the report's Export PDF… stays off";
     road.shoot(QStringLiteral("claim-payment-report"));
+    // The page beside the report's fields is seen whole, its amounts at the right edge too, however
+    // narrow the window.
+    QQuickItem *reportPage = road.item(QStringLiteral("reportPageView"));
+    QQuickItem *reportPane = road.item(QStringLiteral("reportPreview"));
+    ASSERT_TRUE(reportPage && reportPane);
+    // Across, that is: the page is taller than the pane and scrolls down.
+    const QRectF paneRect = sceneRect(*reportPane);
+    const QRectF pageRect = sceneRect(*reportPage);
+    EXPECT_TRUE(pageRect.left() >= paneRect.left() - 1 && pageRect.right() <= paneRect.right() + 1)
+        << "the report's page at " << describeRect(sceneRect(*reportPage)).toStdString() << " is cut by its pane at "
+        << describeRect(sceneRect(*reportPane)).toStdString();
     road.click(exportReport);
     const QString reportPdf = acceptSaveDialog(road, QStringLiteral("report"));
     ASSERT_TRUE(QFileInfo(reportPdf).size() > 0) << "no report PDF at " << reportPdf.toStdString();

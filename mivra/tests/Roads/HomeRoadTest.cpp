@@ -4,9 +4,18 @@
 #include "RoadHarness.h"
 #include "RoadScheme.h"
 
+#include "Container/MivraContainer.h"
+#include "Domain/RichText.h"
+#include "Infrastructure/AppEvent.h"
+#include "Infrastructure/EventBus.h"
+#include "Repositories/VisitRepository.h"
+#include "TestSupport/FixturePractice.h"
+
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace mivra::test {
 namespace {
@@ -48,6 +57,47 @@ TEST_P(HomeRoadTest, NotesReadAsLinesBesideTheAgenda)
 
     for (const QQuickItem *note : notes)
         EXPECT_GE(note->width(), narrowestNote) << note->property("text").toString().left(40).toStdString();
+}
+
+// A visit's notes saved elsewhere (another window, another computer) rebuild the feed: its row
+// takes the longer note in place, and the note's lines push the patient's line down instead of
+// running under it.
+TEST_P(HomeRoadTest, ANoteThatGrowsOnARebuildKeepsThePatientLineBelowIt)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    // José's emergency of yesterday: his row says his insurer beside his name, a line whose
+    // height the row works out from its width.
+    const FixturePractice &practice = road.practice();
+    const Visit before = *std::find_if(practice.visitsNewestFirst.cbegin(), practice.visitsNewestFirst.cend(),
+                                       [&](const Visit &visit) { return visit.patientId == practice.jose.id; });
+    const auto noteOf = [&](const QString &text) {
+        return road.itemWhere([&](const QQuickItem *item) {
+            return item->objectName() == QStringLiteral("visitNote") && item->property("text").toString() == text;
+        });
+    };
+    ASSERT_TRUE(road.waitUntil([&] { return noteOf(before.plainNotes()) != nullptr; }))
+        << "the feed never shows the note " << before.plainNotes().toStdString();
+    road.shoot(QStringLiteral("home-before-rebuild"));
+
+    Visit edited = before;
+    edited.richNotes = RichText(QStringLiteral(
+        "Tos seca de tres días sin fiebre; buen estado general, murmullo vesicular conservado. Se indica "
+        "reposo, hidratación abundante, miel con limón por las noches y control en una semana si no mejora."));
+    road.container().visitRepository().resolve()->save(edited);
+    EventBus::shared().send(AppEvent::visitUpdated(edited));
+
+    QQuickItem *note = nullptr;
+    ASSERT_TRUE(road.waitUntil([&] { return (note = noteOf(edited.plainNotes())) != nullptr; }))
+        << "the feed never took the longer note";
+    ASSERT_TRUE(road.waitUntil([&] { return note->property("lineCount").toInt() >= 2; }))
+        << "the note should wrap at the feed's width";
+    // Once laid out, the note is as tall as its lines, and the screenshot holds the page to the
+    // layout rule (no text over what lies below it).
+    EXPECT_TRUE(road.waitUntil([&] { return note->height() >= note->implicitHeight() - 1; }))
+        << "the note is " << note->height() << " px high for " << note->property("lineCount").toInt()
+        << " lines of " << note->implicitHeight() << " px";
+    road.shoot(QStringLiteral("home-after-rebuild"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HomeRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);

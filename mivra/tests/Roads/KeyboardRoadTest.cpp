@@ -412,7 +412,7 @@ TEST_P(KeyboardRoadTest, AVisitOpenedRedatedAndLeftWithTheKeyboardInASmallWindow
     expectFocusShown(road);
 
     SCOPED_TRACE("the visit's date");
-    const QString datePrefix = Road::text("Mivra", "Date: %@").section(QStringLiteral("%@"), 0, 0);
+    const QString datePrefix = Road::text("VisitEditorScreen", "Visit date") + QStringLiteral(": ");
     const auto isDate = [&](const QQuickItem *item) {
         const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
         return accessible && accessible->text(QAccessible::Name).startsWith(datePrefix);

@@ -8,6 +8,7 @@
 
 #include "TestSupport/DrawnBounds.h"
 #include "TestSupport/FixturePractice.h"
+#include "UIKit/WindowFit.h"
 
 #include "Repositories/InsuranceInvoiceRepositorySQLite.h"
 
@@ -249,6 +250,72 @@ TEST_P(PatientRecordRoadTest, TheRecordButtonSitsAboveThePagesHeaders)
     }));
     EXPECT_TRUE(clearOf(QStringLiteral("visitEditorHeader")));
     road.shoot(QStringLiteral("record-button-visit-editor"));
+}
+
+// A new patient's form with its suggestions open, at the road's size, 1024 × 540 and in the
+// window a 1024 × 540 screen at 1.25 scaling leaves: every label and field of it lies below the
+// pane's top, the notes scrolled to where the window has no room for them.
+TEST_P(PatientRecordRoadTest, TheNewPatientFormKeepsEveryLabelBelowTheHeader)
+{
+    const Scheme scheme = GetParam();
+    Road road({QString::fromLatin1(scheme.language), scheme.appearance, scheme.size});
+    road.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem *name = road.waitForItem(QStringLiteral("patientNameField"));
+    ASSERT_NE(name, nullptr) << "Ctrl+N opened no new patient's form";
+    // The form has slid in once its field rests within the pane, below the pane's header.
+    QQuickItem *pane = road.item(QStringLiteral("detailStack"));
+    ASSERT_NE(pane, nullptr);
+    qreal lastX = -1;
+    ASSERT_TRUE(road.waitUntil([&] {
+        const qreal x = sceneRect(*name).left();
+        const bool rests = x == lastX && x >= sceneRect(*pane).left();
+        lastX = x;
+        return rests;
+    }));
+    // A name that her patients' names begin with: the suggestions open under the field, in the form.
+    road.type(QStringLiteral("Ma"));
+    ASSERT_NE(road.waitForText(road.practice().maria.name), nullptr) << "no suggestion of María";
+    // A 1024 × 540 screen at 1.25 scaling leaves a window 432 px of its own, less the title bar:
+    // the window's least height is fitted to that room (WindowFit), below the usual least.
+    const QSize smallScreen = WindowFit::within(road.window().minimumSize(), QRect(0, 0, 819, 432));
+    road.expectWarning(QStringLiteral("propagateSizeHints"));
+    road.window().setMinimumSize(smallScreen);
+    for (const QSize size : {road.window().size(), QSize(1024, 540), QSize(819, smallScreen.height())}) {
+        SCOPED_TRACE(QStringLiteral("%1 × %2").arg(size.width()).arg(size.height()).toStdString());
+        road.window().resize(size);
+        ASSERT_TRUE(road.waitUntil([&] { return road.window().size() == size; }));
+        road.shoot(QStringLiteral("new-patient-form-%1").arg(road.window().height()));
+
+        const qreal top = sceneRect(*pane).top();
+        for (const QString &text : {Road::text("CreatingView", "New Visit"),
+                                    Road::text("CreatingView", "Search for a patient, or type a new name to create one.")}) {
+            QQuickItem *label = road.itemWithText(text);
+            ASSERT_NE(label, nullptr) << text.toStdString();
+            EXPECT_GE(sceneRect(*label).top(), top - 1) << text.toStdString() << " runs under the header at "
+                                                        << describeRect(sceneRect(*label)).toStdString();
+        }
+        EXPECT_GE(sceneRect(*name).top(), top - 1) << "the name field runs under the header at "
+                                                   << describeRect(sceneRect(*name)).toStdString();
+        // The notes below at their least height, whole once the wheel has turned the form down.
+        const QString placeholder = Road::text("CreatingView", "Start typing your notes…");
+        QQuickItem *notes = road.itemWhere([&](const QQuickItem *item) {
+            return item->property("storedText").isValid() && item->property("placeholder").toString() == placeholder;
+        });
+        ASSERT_NE(notes, nullptr);
+        EXPECT_GE(notes->height(), notes->implicitHeight() - 1) << "the notes are squeezed to " << notes->height()
+                                                                << " px of their " << notes->implicitHeight();
+        const qreal bottom = sceneRect(*pane).bottom();
+        EXPECT_TRUE(road.waitUntil([&] {
+            if (sceneRect(*notes).bottom() <= bottom + 1)
+                return true;
+            road.turnWheel(QPointF(sceneRect(*name).center().x(), sceneRect(*name).bottom() + 4), -3);
+            return false;
+        }, std::chrono::seconds(20))) << "the notes stay cut by the window's edge at "
+                                     << describeRect(sceneRect(*notes)).toStdString();
+        // Back to the form's top for the next size.
+        if (QQuickItem *form = road.item(QStringLiteral("creatingScroller")))
+            form->setProperty("contentY", 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PatientRecordRoadTest, ::testing::ValuesIn(everyScheme()), schemeName);
