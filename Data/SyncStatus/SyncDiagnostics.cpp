@@ -1,5 +1,6 @@
 #include "SyncStatus/SyncDiagnostics.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 
 #include <array>
@@ -124,6 +125,8 @@ QJsonObject encode(const SyncFailure &failure)
     QJsonObject payload;
     if (failure.hasCode())
         payload.insert(QStringLiteral("code"), QJsonValue(failure.code));
+    if (!failure.records.isEmpty())
+        payload.insert(QStringLiteral("records"), QJsonArray::fromStringList(failure.records));
     return QJsonObject{{QLatin1String(failureNames[std::size_t(failure.kind)]), payload}};
 }
 
@@ -169,8 +172,14 @@ SyncFailure decodeFailure(const QJsonValue &value)
     const auto kind = SyncFailure::Kind(index);
     if (kind == SyncFailure::Kind::other)
         return SyncFailure::otherCode(integerOf(required(payload, "code"), "code"));
-    if (kind == SyncFailure::Kind::recordsTooLarge)
-        return SyncFailure::tooLarge(integerOf(required(payload, "code"), "code"));
+    if (kind == SyncFailure::Kind::recordsTooLarge) {
+        // Written without the records' ids by earlier versions.
+        QStringList records;
+        for (const QJsonValue &record : payload.value(QStringLiteral("records")).toArray())
+            if (record.isString() && records.size() < SyncFailure::maximumNamedRecords)
+                records << record.toString();
+        return SyncFailure::tooLarge(integerOf(required(payload, "code"), "code"), records);
+    }
     if (kind == SyncFailure::Kind::recordsUnreadable)
         return SyncFailure::unreadable(integerOf(required(payload, "code"), "code"));
     return SyncFailure::of(kind);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -41,15 +42,19 @@ struct SyncFailure {
     // other: the error's code. recordsTooLarge: which kinds of record, bit n for the n-th
     // synchronised table (0: not known). recordsUnreadable: how many records.
     qint64 code = 0;
+    // recordsTooLarge: the refused records' document ids ("<table>:<uuid>", at most
+    // maximumNamedRecords), so the doctor can be told which ones they are. Ids only: never a value.
+    QStringList records;
+    static constexpr int maximumNamedRecords = 20;
 
-    static SyncFailure of(Kind kind) { return {kind, 0}; }
-    static SyncFailure otherCode(qint64 code) { return {Kind::other, code}; }
-    static SyncFailure tooLarge(qint64 tables) { return {Kind::recordsTooLarge, tables}; }
-    static SyncFailure unreadable(qint64 records) { return {Kind::recordsUnreadable, records}; }
+    static SyncFailure of(Kind kind) { return {kind, 0, {}}; }
+    static SyncFailure otherCode(qint64 code) { return {Kind::other, code, {}}; }
+    static SyncFailure tooLarge(qint64 tables, QStringList records = {}) { return {Kind::recordsTooLarge, tables, std::move(records)}; }
+    static SyncFailure unreadable(qint64 records) { return {Kind::recordsUnreadable, records, {}}; }
     bool hasCode() const { return kind == Kind::other || kind == Kind::recordsTooLarge || kind == Kind::recordsUnreadable; }
     bool operator==(const SyncFailure &other) const
     {
-        return kind == other.kind && (!hasCode() || code == other.code);
+        return kind == other.kind && (!hasCode() || code == other.code) && records == other.records;
     }
 };
 

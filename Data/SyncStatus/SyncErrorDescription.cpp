@@ -154,12 +154,16 @@ SyncFailure classifySyncFailure(const std::exception_ptr &error)
             if (std::any_of(sync.recordFailures().begin(), sync.recordFailures().end(),
                             [](const SyncRecordFailure &record) { return record.reason == QLatin1String("tooLarge"); })) {
                 qint64 tables = 0;
+                QStringList records;
                 for (const SyncRecordFailure &record : sync.recordFailures()) {
                     const int index = synchronizedTableIndex(record.documentId.section(QLatin1Char(':'), 0, 0));
-                    if (record.reason == QLatin1String("tooLarge") && index >= 0)
-                        tables |= qint64(1) << index;
+                    if (record.reason != QLatin1String("tooLarge") || index < 0)
+                        continue;
+                    tables |= qint64(1) << index;
+                    if (!records.contains(record.documentId) && records.size() < SyncFailure::maximumNamedRecords)
+                        records << record.documentId;
                 }
-                return SyncFailure::tooLarge(tables);
+                return SyncFailure::tooLarge(tables, records);
             }
             // Records the server gave that did not open or did not come whole: they wait, asked
             // for again at every sync, and the doctor is told so.

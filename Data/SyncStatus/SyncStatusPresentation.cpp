@@ -1,6 +1,9 @@
 #include "SyncStatus/SyncStatusPresentation.h"
 
+#include "Tables/SynchronizedTables.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
 
 #include <iterator>
@@ -100,7 +103,7 @@ SyncStatusPresentation decide(const SyncStatusPresentation::Inputs &in)
     switch (outcome.kind) {
     case SyncAttemptOutcome::Kind::failed:
         return row(Tone::failure, QCoreApplication::translate("SyncStatusPresentation", "Last sync attempt failed", "Sync status: last attempt failed"),
-                   SyncStatusPresentation::failureExplanation(outcome.failure), true, true);
+                   SyncStatusPresentation::failureExplanation(outcome.failure, in.recordNames), true, true);
     case SyncAttemptOutcome::Kind::incomplete:
         return row(Tone::attention, QCoreApplication::translate("SyncStatusPresentation", "Last sync didn't finish everything", "Sync status: last attempt incomplete"),
                    SyncStatusPresentation::remainingWorkExplanation(outcome.remaining), true, true);
@@ -114,39 +117,68 @@ SyncStatusPresentation decide(const SyncStatusPresentation::Inputs &in)
                false, true);
 }
 
-// What the server refused as too large, named by the kinds of record (bit n: the n-th
-// synchronised table), in the tables' order.
-QString tooLargeExplanation(qint64 tables)
+// The kinds of record, by synchronised table, for a refused record whose row cannot be named.
+struct SyncKindName {
+    const char *source;
+    const char *comment;
+};
+const SyncKindName syncKindNames[] = {
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a patient's record", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a visit", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "an earlier version of a visit's notes", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a file attached to a visit", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "an insurance invoice's file", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "the doctor's profile with its signature and stamp images", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a to-do", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a recording's details", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a recording's audio", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a follow-up", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a claim report", "Sync: a kind of record too large for the server"),
+    QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a follow-up template", "Sync: a kind of record too large for the server"),
+};
+
+QString refusedKindName(int table)
 {
-    static const struct {
-        const char *source;
-        const char *comment;
-    } names[] = {
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a patient's record", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a visit", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "an earlier version of a visit's notes", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a file attached to a visit", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "an insurance invoice's file", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "the doctor's profile with its signature and stamp images", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a to-do", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a recording's details", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a recording's audio", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a follow-up", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a claim report", "Sync: a kind of record too large for the server"),
-        QT_TRANSLATE_NOOP3("SyncStatusPresentation", "a follow-up template", "Sync: a kind of record too large for the server"),
-    };
-    QStringList kinds;
-    for (int i = 0; i < int(std::size(names)); ++i)
-        if (tables & (qint64(1) << i))
-            kinds << QCoreApplication::translate("SyncStatusPresentation", names[i].source, names[i].comment);
-    if (kinds.isEmpty())
+    if (table < 0 || table >= int(std::size(syncKindNames)))
+        return {};
+    return QCoreApplication::translate("SyncStatusPresentation", syncKindNames[table].source, syncKindNames[table].comment);
+}
+
+// What the server refused as too large: each record the doctor's words name, then the kinds of
+// the others (bit n of `tables`: the n-th synchronised table), in the tables' order.
+QString tooLargeExplanation(const SyncFailure &failure, const QStringList &recordNames)
+{
+    QStringList refused;
+    qint64 named = 0;
+    for (qsizetype i = 0; i < failure.records.size(); ++i) {
+        if (i >= recordNames.size() || recordNames.at(i).isEmpty())
+            continue;
+        if (!refused.contains(recordNames.at(i)))
+            refused << recordNames.at(i);
+        const int table = synchronizedTableIndex(failure.records.at(i).section(QLatin1Char(':'), 0, 0));
+        if (table >= 0)
+            named |= qint64(1) << table;
+    }
+    // A kind is said besides the names only when one of its records went unnamed.
+    for (int table = 0; table < int(std::size(syncKindNames)); ++table) {
+        const qint64 bit = qint64(1) << table;
+        if (!(failure.code & bit))
+            continue;
+        bool unnamed = !(named & bit);
+        for (qsizetype i = 0; i < failure.records.size() && !unnamed; ++i)
+            unnamed = synchronizedTableIndex(failure.records.at(i).section(QLatin1Char(':'), 0, 0)) == table
+                && (i >= recordNames.size() || recordNames.at(i).isEmpty());
+        if (unnamed)
+            refused << refusedKindName(table);
+    }
+    if (refused.isEmpty())
         return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused a record as larger than it accepts. It stays on this device, and "
                                            "everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.",
                                            "Sync failure: a record too large for the server, of a kind not known");
     return QCoreApplication::translate("SyncStatusPresentation", "The sync server refused %1 as larger than it accepts. What it refused stays on this device, and "
                                        "everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.",
                                        "Sync failure: records too large for the server; %1 lists their kinds")
-        .arg(kinds.join(QStringLiteral(", ")));
+        .arg(refused.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -161,14 +193,19 @@ SyncStatusPresentation SyncStatusPresentation::make(const Inputs &inputs)
     return presentation;
 }
 
-SyncStatusPresentation SyncStatusPresentation::of(const SyncStatus &status)
+SyncStatusPresentation::Inputs SyncStatusPresentation::inputsOf(const SyncStatus &status)
 {
-    return make({status.launchState(), status.account(), status.isSendingChanges(), status.isFetchingChanges(),
-                 status.attemptPhase(), status.diagnostics(), status.isHistoryAvailable(), status.remainingWork(),
-                 status.nextAutomaticAttemptAt().has_value()});
+    return {status.launchState(), status.account(), status.isSendingChanges(), status.isFetchingChanges(),
+            status.attemptPhase(), status.diagnostics(), status.isHistoryAvailable(), status.remainingWork(),
+            status.nextAutomaticAttemptAt().has_value(), {}};
 }
 
-QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
+SyncStatusPresentation SyncStatusPresentation::of(const SyncStatus &status)
+{
+    return make(inputsOf(status));
+}
+
+QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure, const QStringList &recordNames)
 {
     switch (failure.kind) {
     case SyncFailure::Kind::networkUnavailable:
@@ -199,7 +236,7 @@ QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
     case SyncFailure::Kind::engineStopped:
         return QCoreApplication::translate("SyncStatusPresentation", "Sync stopped on this device. Quit and reopen Mivra to resume.", "Sync failure: engine stopped");
     case SyncFailure::Kind::recordsTooLarge:
-        return tooLargeExplanation(failure.code);
+        return tooLargeExplanation(failure, recordNames);
     case SyncFailure::Kind::recordsUnreadable:
         return QCoreApplication::translate("SyncStatusPresentation", "%n record(s) from the sync server couldn't be opened on this device, or didn't "
                                            "come whole. Mivra asks for them again at every sync; everything else is synced.",
@@ -215,6 +252,80 @@ QString SyncStatusPresentation::failureExplanation(const SyncFailure &failure)
     return QCoreApplication::translate("SyncStatusPresentation", "The sync server returned an unexpected error (code %1). Try again later.",
               "Sync failure: other; %1 is a numeric error code")
         .arg(failure.code);
+}
+
+QString SyncStatusPresentation::recordName(const SyncRecordLabel &label, const TimeFormatter &formatTime)
+{
+    const QString who = label.patientName;
+    const QString when = label.moment && formatTime ? formatTime(*label.moment) : QString();
+    const QString title = label.title;
+    switch (label.table) {
+    case 0:
+        if (!who.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the record of patient %1",
+                                               "Sync: a record too large for the server; %1 the patient's name").arg(who);
+        break;
+    case 1:
+        if (!who.isEmpty() && !when.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the visit of %1 on %2",
+                                               "Sync: a record too large for the server; %1 the patient's name, %2 the visit's date").arg(who, when);
+        break;
+    case 2:
+        if (!who.isEmpty() && !when.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "an earlier version of the notes of the visit of %1 on %2",
+                                               "Sync: a record too large for the server; %1 the patient's name, %2 the visit's date").arg(who, when);
+        break;
+    case 3:
+        if (!title.isEmpty() && !who.isEmpty() && !when.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the file “%1” of the visit of %2 on %3",
+                                               "Sync: a record too large for the server; %1 the file's name, %2 the patient's name, %3 the visit's date").arg(title, who, when);
+        if (!title.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the visit's file “%1”", "Sync: a record too large for the server").arg(title);
+        break;
+    case 4:
+        if (!title.isEmpty() && !who.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the insurance invoice “%1” of %2",
+                                               "Sync: a record too large for the server; %1 the file's name, %2 the patient's name").arg(title, who);
+        if (!title.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the insurance invoice “%1”", "Sync: a record too large for the server").arg(title);
+        break;
+    case 5:
+        return QCoreApplication::translate("SyncStatusPresentation", "your profile, with its signature and stamp images", "Sync: a record too large for the server");
+    case 6:
+        if (!who.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "a to-do for %1",
+                                               "Sync: a record too large for the server; %1 the patient's name").arg(who);
+        break;
+    case 7:
+        if (!who.isEmpty() && !when.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the recording of %1 on %2",
+                                               "Sync: a record too large for the server; %1 the patient's name, %2 when the recording started").arg(who, when);
+        break;
+    case 8:
+        if (!who.isEmpty() && !when.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the audio of the recording of %1 on %2",
+                                               "Sync: a record too large for the server; %1 the patient's name, %2 when the recording started").arg(who, when);
+        break;
+    case 9:
+        if (!who.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "a follow-up of %1",
+                                               "Sync: a record too large for the server; %1 the patient's name").arg(who);
+        break;
+    case 10:
+        if (!title.isEmpty() && label.moment)
+            return QCoreApplication::translate("SyncStatusPresentation", "the claim report for %1, %2",
+                                               "Sync: a record too large for the server; %1 the insurer, %2 the report's month and year")
+                .arg(title, QLocale().toString(label.moment->toLocalTime().date(), QStringLiteral("MMMM yyyy")));
+        break;
+    case 11:
+        if (!title.isEmpty())
+            return QCoreApplication::translate("SyncStatusPresentation", "the follow-up template “%1”",
+                                               "Sync: a record too large for the server; %1 the template's name").arg(title);
+        break;
+    default:
+        break;
+    }
+    return refusedKindName(label.table);
 }
 
 QString SyncStatusPresentation::remainingWorkExplanation(const SyncRemainingWork &work)

@@ -2,6 +2,7 @@
 
 #include "Sync/Engine/SyncAccountState.h"
 #include "SyncStatus/SyncDiagnostics.h"
+#include "SyncStatus/SyncRecordLabel.h"
 #include "SyncStatus/SyncStatus.h"
 
 #include <QString>
@@ -40,18 +41,26 @@ struct SyncStatusPresentation {
         bool isHistoryAvailable = false;
         std::optional<SyncRemainingWork> remainingWork;
         bool retryScheduled = false;
+        // The doctor's words for the records a failed attempt's server refused as too large, in
+        // the failure's order (see failureExplanation()).
+        QStringList recordNames;
     };
 
     static SyncStatusPresentation make(const Inputs &inputs);
     // The presentation of `status` as it stands.
     static SyncStatusPresentation of(const SyncStatus &status);
-
-    static QString failureExplanation(const SyncFailure &failure);
-    static QString remainingWorkExplanation(const SyncRemainingWork &work);
+    static Inputs inputsOf(const SyncStatus &status);
 
     // The history rows. `formatTime` writes an instant for the doctor (date and time, in the
     // application's language and the user's time zone).
     using TimeFormatter = std::function<QString(const QDateTime &)>;
+
+    // `recordNames`: for records the server refused as too large (the failure's `records`, in
+    // its order), the doctor's words for each (recordName()); an empty one is named by its kind.
+    static QString failureExplanation(const SyncFailure &failure, const QStringList &recordNames = {});
+    static QString remainingWorkExplanation(const SyncRemainingWork &work);
+    // One record as the doctor knows it: whose it is, when, its file or title.
+    static QString recordName(const SyncRecordLabel &label, const TimeFormatter &formatTime);
     QString lastSuccessText(const TimeFormatter &formatTime) const;
     std::optional<QString> lastAttemptText(const TimeFormatter &formatTime) const;
     QString remainingWorkText() const;

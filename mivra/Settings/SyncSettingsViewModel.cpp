@@ -291,8 +291,35 @@ QString SyncSettingsViewModel::countsText() const
 
 void SyncSettingsViewModel::refreshStatus()
 {
-    m_presentation = SyncStatusPresentation::of(*m_services.status);
+    SyncStatusPresentation::Inputs inputs = SyncStatusPresentation::inputsOf(*m_services.status);
+    const std::optional<SyncAttempt> &attempt = inputs.diagnostics.lastAttempt;
+    if (attempt && attempt->outcome.kind == SyncAttemptOutcome::Kind::failed
+        && attempt->outcome.failure.kind == SyncFailure::Kind::recordsTooLarge && !attempt->outcome.failure.records.isEmpty()) {
+        // Read again for every attempt: a record renamed since is named as it stands now.
+        if (attempt != m_labelledAttempt) {
+            m_labelledAttempt = attempt;
+            readRefusedRecords(attempt->outcome.failure.records);
+        } else {
+            for (const std::optional<SyncRecordLabel> &label : m_recordLabels)
+                inputs.recordNames << (label ? SyncStatusPresentation::recordName(*label, m_services.formatTime) : QString());
+        }
+    }
+    m_presentation = SyncStatusPresentation::make(inputs);
     Q_EMIT statusChanged();
+}
+
+void SyncSettingsViewModel::readRefusedRecords(const QStringList &documentIds)
+{
+    m_recordLabels.clear();
+    if (!m_services.readRecordLabels)
+        return;
+    // Until they are read (or when they cannot be), the records are named by their kinds.
+    m_labels.run([read = m_services.readRecordLabels, documentIds] { return read(documentIds); },
+                 [this](std::vector<std::optional<SyncRecordLabel>> labels) {
+                     m_recordLabels = std::move(labels);
+                     refreshStatus();
+                 },
+                 [](ErrorState) {});
 }
 
 void SyncSettingsViewModel::loadCounts()

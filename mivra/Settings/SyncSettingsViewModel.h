@@ -97,6 +97,9 @@ public:
         std::function<QStringList()> practiceWords;
         // An instant as the doctor reads it (date and time).
         SyncStatusPresentation::TimeFormatter formatTime;
+        // What the doctor knows each record by, for sync document ids ("<table>:<uuid>"), in
+        // their order; nothing for one whose row is gone. Run in the background; throws.
+        std::function<std::vector<std::optional<SyncRecordLabel>>(const QStringList &documentIds)> readRecordLabels;
     };
 
     explicit SyncSettingsViewModel(Services services, QObject *parent = nullptr);
@@ -157,6 +160,9 @@ private:
     RowState rowState() const;
     bool launchIsSynced() const;
     void refreshStatus();
+    // The records the last attempt's server refused as too large, read in the background so the
+    // explanation says which they are.
+    void readRefusedRecords(const QStringList &documentIds);
     void loadCounts();
     void setNotice(const QString &notice);
     void setServerMessage(const QString &message, bool isError);
@@ -175,7 +181,10 @@ private:
     QString m_serverMessage;
     bool m_serverMessageIsError = false;
     std::optional<SyncAttempt> m_countedAttempt;
+    std::optional<SyncAttempt> m_labelledAttempt; // whose refused records m_recordLabels are (or are being read)
+    std::vector<std::optional<SyncRecordLabel>> m_recordLabels;
     AsyncCall m_counts{this};
+    AsyncCall m_labels{this};
     AsyncCall m_passwordCheck{this};
 };
 

@@ -5,7 +5,9 @@
 #include "Crypto/ExportCodeService.h"
 #include "Crypto/KeychainExportCodeStorage.h"
 #include "Crypto/PracticeSyncCode.h"
+#include "Database/AppDatabaseProvider.h"
 #include "Database/DatabaseBackupManager.h"
+#include "Database/DatabasePool.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/DateFormatting.h"
 #include "Infrastructure/EventBus.h"
@@ -28,6 +30,7 @@
 #include "Shell/WindowEngine.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "SyncStatus/SyncPreferences.h"
+#include "SyncStatus/SyncRecordLabel.h"
 #include "SyncStatus/SyncStatus.h"
 #include "UIKit/DesignTokens.h"
 #include "UIKit/QtDialogColors.h"
@@ -456,6 +459,14 @@ SyncSettingsViewModel::Services AppWindows::syncSettingsServices()
         KeychainExportCodeStorage syncCode{QString::fromLatin1(PracticeSyncCode::defaultService),
                                            QString::fromLatin1(PracticeSyncCode::defaultAccount)};
         return PracticeSyncCode(exportCode, syncCode).words();
+    };
+    sync.readRecordLabels = [provider = m_container.databaseProvider().resolve()](const QStringList &documentIds) {
+        return provider->dbPool().read([&documentIds](SQLite::Database &db) {
+            std::vector<std::optional<SyncRecordLabel>> labels;
+            for (const QString &id : documentIds)
+                labels.push_back(readSyncRecordLabel(db, id));
+            return labels;
+        });
     };
     sync.formatTime = [](const QDateTime &moment) {
         //: An instant in the sync status: %1 the date, %2 the time of day

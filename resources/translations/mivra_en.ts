@@ -7450,6 +7450,76 @@ New patient button/title</extracomment>
         <comment>Sync failure: the server lacks the practice&apos;s database and the user may not create it</comment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>the record of patient %1</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the visit of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 the visit&apos;s date</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an earlier version of the notes of the visit of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 the visit&apos;s date</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file “%1” of the visit of %2 on %3</source>
+        <comment>Sync: a record too large for the server; %1 the file&apos;s name, %2 the patient&apos;s name, %3 the visit&apos;s date</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the visit&apos;s file “%1”</source>
+        <comment>Sync: a record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the insurance invoice “%1” of %2</source>
+        <comment>Sync: a record too large for the server; %1 the file&apos;s name, %2 the patient&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the insurance invoice “%1”</source>
+        <comment>Sync: a record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>your profile, with its signature and stamp images</source>
+        <comment>Sync: a record too large for the server</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a to-do for %1</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the recording of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 when the recording started</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the audio of the recording of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 when the recording started</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a follow-up of %1</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the claim report for %1, %2</source>
+        <comment>Sync: a record too large for the server; %1 the insurer, %2 the report&apos;s month and year</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the follow-up template “%1”</source>
+        <comment>Sync: a record too large for the server; %1 the template&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>

@@ -7777,6 +7777,76 @@ New patient button/title</extracomment>
         <comment>Sync failure: the server lacks the practice&apos;s database and the user may not create it</comment>
         <translation>Falta la base de datos del consultorio en el servidor de sincronización, y este usuario no tiene permiso para crearla. Pida a quien administra el servidor que vuelva a crear la base de datos (o que la restaure) con este usuario como miembro; Mivra enviará entonces lo que guarda este dispositivo. Mientras tanto, sus registros se quedan en este dispositivo.</translation>
     </message>
+    <message>
+        <source>the record of patient %1</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name</comment>
+        <translation>la ficha del paciente %1</translation>
+    </message>
+    <message>
+        <source>the visit of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 the visit&apos;s date</comment>
+        <translation>la consulta de %1 del %2</translation>
+    </message>
+    <message>
+        <source>an earlier version of the notes of the visit of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 the visit&apos;s date</comment>
+        <translation>una versión anterior de las notas de la consulta de %1 del %2</translation>
+    </message>
+    <message>
+        <source>the file “%1” of the visit of %2 on %3</source>
+        <comment>Sync: a record too large for the server; %1 the file&apos;s name, %2 the patient&apos;s name, %3 the visit&apos;s date</comment>
+        <translation>el archivo “%1” de la consulta de %2 del %3</translation>
+    </message>
+    <message>
+        <source>the visit&apos;s file “%1”</source>
+        <comment>Sync: a record too large for the server</comment>
+        <translation>el archivo “%1” de una consulta</translation>
+    </message>
+    <message>
+        <source>the insurance invoice “%1” of %2</source>
+        <comment>Sync: a record too large for the server; %1 the file&apos;s name, %2 the patient&apos;s name</comment>
+        <translation>la factura de seguro “%1” de %2</translation>
+    </message>
+    <message>
+        <source>the insurance invoice “%1”</source>
+        <comment>Sync: a record too large for the server</comment>
+        <translation>la factura de seguro “%1”</translation>
+    </message>
+    <message>
+        <source>your profile, with its signature and stamp images</source>
+        <comment>Sync: a record too large for the server</comment>
+        <translation>su perfil, con las imágenes de su firma y su sello</translation>
+    </message>
+    <message>
+        <source>a to-do for %1</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name</comment>
+        <translation>una tarea pendiente de %1</translation>
+    </message>
+    <message>
+        <source>the recording of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 when the recording started</comment>
+        <translation>la grabación de %1 del %2</translation>
+    </message>
+    <message>
+        <source>the audio of the recording of %1 on %2</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name, %2 when the recording started</comment>
+        <translation>el audio de la grabación de %1 del %2</translation>
+    </message>
+    <message>
+        <source>a follow-up of %1</source>
+        <comment>Sync: a record too large for the server; %1 the patient&apos;s name</comment>
+        <translation>un seguimiento de %1</translation>
+    </message>
+    <message>
+        <source>the claim report for %1, %2</source>
+        <comment>Sync: a record too large for the server; %1 the insurer, %2 the report&apos;s month and year</comment>
+        <translation>el reporte de reclamaciones de %1, %2</translation>
+    </message>
+    <message>
+        <source>the follow-up template “%1”</source>
+        <comment>Sync: a record too large for the server; %1 the template&apos;s name</comment>
+        <translation>la plantilla de seguimiento “%1”</translation>
+    </message>
 </context>
 <context>
     <name>TemplatePicker</name>

@@ -223,7 +223,8 @@ TEST_F(RecordLimitsSyncTest, ADocumentTooLargeForTheServerIsRefusedAloneAndTheRe
         EXPECT_EQ(failure->code(), SyncError::Code::partialFailure);
         EXPECT_EQ(failure->recordFailures(),
                   (QList<SyncRecordFailure>{{QStringLiteral("patientRecord:") + large, QStringLiteral("tooLarge")}}));
-        EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(*failure)), SyncFailure::tooLarge(1 << 0));
+        EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(*failure)),
+                  SyncFailure::tooLarge(1 << 0, {QStringLiteral("patientRecord:") + large}));
         EXPECT_EQ(metrics(*a).pendingRecordZoneChangeCount, 1) << "never told as synced while the server lacks it";
         EXPECT_EQ(uploadsOf(QStringLiteral("patientRecord:") + large).size(), 1) << "not sent whole again";
     }
@@ -257,7 +258,7 @@ TEST_F(RecordLimitsSyncTest, AFileTheServerRefusesIsToldAndNotUploadedAgainWhile
         const auto failure = failureOf(a->send());
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->recordFailures(), (QList<SyncRecordFailure>{{refusedId, QStringLiteral("tooLarge")}}));
-        EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(*failure)), SyncFailure::tooLarge(1 << 4));
+        EXPECT_EQ(classifySyncFailure(std::make_exception_ptr(*failure)), SyncFailure::tooLarge(1 << 4, {refusedId}));
         EXPECT_EQ(uploadsOf(refusedId).size(), 1) << "round " << round;
     }
     // Not sent again by the engine on its own either: its only pending change is the refused one.

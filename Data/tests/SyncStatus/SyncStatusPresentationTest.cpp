@@ -1,4 +1,11 @@
+#include "Database/Sql.h"
+#include "Sync/PracticeRows.h"
 #include "SyncStatus/SyncStatusPresentation.h"
+#include "TestSupport/MigrationTestSupport.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +152,63 @@ TEST(SyncStatusPresentationTest, TellsRecordsThatDidNotOpenAsAskedForAgain)
     EXPECT_TRUE(told.contains(QStringLiteral("asks for them again at every sync"))) << told.toStdString();
     EXPECT_EQ(SyncRecordsJson::decodeFailure(SyncRecordsJson::encode(SyncFailure::unreadable(2))), SyncFailure::unreadable(2));
     EXPECT_NE(SyncFailure::unreadable(2), SyncFailure::unreadable(3));
+}
+
+// A record refused as too large is named as the doctor knows it, read from its row and the rows it
+// belongs to; one whose row is gone, or that names no table, falls back to its kind.
+TEST(SyncStatusPresentationTest, NamesEachRefusedRecordAsTheDoctorKnowsIt)
+{
+    const auto db = test::openMigratedDatabase();
+    const QString patient = QStringLiteral("00000000-0000-0000-0000-0000000000a1");
+    const QString visit = QStringLiteral("00000000-0000-0000-0000-0000000000b1");
+    const QString invoice = QStringLiteral("00000000-0000-0000-0000-0000000000c1");
+    const QString unlinked = QStringLiteral("00000000-0000-0000-0000-0000000000c2");
+    const QString report = QStringLiteral("00000000-0000-0000-0000-0000000000d1");
+    const QString gone = QStringLiteral("00000000-0000-0000-0000-0000000000ff");
+    test::insertPatient(*db, patient, QStringLiteral("Ana Pérez"));
+    test::insertVisit(*db, visit, patient, QStringLiteral("2026-03-01 10:00:00.000"));
+    test::insertInvoice(*db, invoice, visit, false, QStringLiteral("2026-03-02 10:00:00.000"), patient);
+    test::insertInvoice(*db, unlinked, QString(), false, QStringLiteral("2026-03-02 10:00:00.000"));
+    Sql::execute(*db, QStringLiteral("INSERT INTO claim_reports (id, insurer, periodStart, status, claimCount, amountClaimed, sentAt, updatedAt) "
+                                     "VALUES (?, 'humano', '2026-02-01 16:00:00.000', 'sent', 1, 10, '2026-03-01 00:00:00.000', '2026-03-01 00:00:00.000')"),
+                 {report});
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto day = [](const QDateTime &moment) { return moment.toUTC().toString(Qt::ISODate); };
+
+    const struct {
+        QString documentId;
+        const char *name; // nullptr: nothing is read
+    } cases[] = {
+        {QStringLiteral("patientRecord:") + patient, "the record of patient Ana Pérez"},
+        {QStringLiteral("visitRecord:") + visit, "the visit of Ana Pérez on 2026-03-01T10:00:00Z"},
+        {QStringLiteral("insurance_invoices:") + invoice, "the insurance invoice “claim.pdf” of Ana Pérez"},
+        {QStringLiteral("insurance_invoices:") + unlinked, "the insurance invoice “claim.pdf”"},
+        {QStringLiteral("claim_reports:") + report, "the claim report for Humano Seguros, February 2026"},
+        {QStringLiteral("visitRecord:") + gone, nullptr},
+        {QStringLiteral("notATable:") + patient, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.documentId.toStdString());
+        const std::optional<SyncRecordLabel> label = readSyncRecordLabel(*db, c.documentId);
+        ASSERT_EQ(label.has_value(), c.name != nullptr);
+        if (label)
+            EXPECT_EQ(SyncStatusPresentation::recordName(*label, day).toStdString(), c.name);
+    }
+    // The profile is the practice's one: named as such, whatever its row holds.
+    EXPECT_EQ(SyncStatusPresentation::recordName(SyncRecordLabel{5, {}, {}, {}}, day),
+              QStringLiteral("your profile, with its signature and stamp images"));
+
+    // Named records, and the kind of one whose row could not be read.
+    const SyncFailure failure = SyncFailure::tooLarge((1 << 1) | (1 << 4), {QStringLiteral("visitRecord:") + visit,
+                                                                             QStringLiteral("insurance_invoices:") + gone});
+    EXPECT_EQ(SyncStatusPresentation::failureExplanation(failure, {QStringLiteral("the visit of Ana Pérez on 1 March"), QString()}),
+              QStringLiteral("The sync server refused the visit of Ana Pérez on 1 March, an insurance invoice's file as larger than "
+                             "it accepts. What it refused stays on this device, and everything else keeps syncing; a smaller file, "
+                             "or a higher limit on the server, lets it go."));
+    EXPECT_EQ(SyncRecordsJson::decodeFailure(SyncRecordsJson::encode(failure)), failure);
+    // A failure stored by an earlier version, without the records, still reads.
+    EXPECT_EQ(SyncRecordsJson::decodeFailure(QJsonObject{{QStringLiteral("recordsTooLarge"), QJsonObject{{QStringLiteral("code"), 2}}}}),
+              SyncFailure::tooLarge(2));
+    QLocale::setDefault(previous);
 }

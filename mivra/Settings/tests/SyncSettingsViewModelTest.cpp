@@ -8,6 +8,7 @@
 
 #include "Waiting.h"
 
+#include <QHash>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,6 +42,10 @@ struct SyncSettingsTest : ::testing::Test {
     QStringList deviceWords;             // this device's code; empty: none yet (made on request)
     std::optional<std::pair<SyncServerSettings, QString>> savedServer;
     std::function<void(bool)> turnOff; // answers whether the server holds the turn-off
+    // The rows behind sync document ids; shared with the reads, which may outlive the test.
+    using Labels = QHash<QString, SyncRecordLabel>;
+    std::shared_ptr<Labels> labels = std::make_shared<Labels>();
+    std::shared_ptr<std::atomic<int>> labelReads = std::make_shared<std::atomic<int>>(0);
 
     std::unique_ptr<SyncSettingsViewModel> make()
     {
@@ -84,6 +89,13 @@ struct SyncSettingsTest : ::testing::Test {
             return deviceWords;
         };
         services.formatTime = [](const QDateTime &) { return QStringLiteral("T"); };
+        services.readRecordLabels = [labels = labels, reads = labelReads](const QStringList &ids) {
+            std::vector<std::optional<SyncRecordLabel>> read;
+            for (const QString &id : ids)
+                read.push_back(labels->contains(id) ? std::optional(labels->value(id)) : std::nullopt);
+            ++*reads;
+            return read;
+        };
         auto model = std::make_unique<SyncSettingsViewModel>(services);
         model->load();
         return model;
@@ -213,6 +225,42 @@ TEST_F(SyncSettingsTest, SyncNowIsOfferedOnlyWhileNoAttemptRuns)
     EXPECT_EQ(model->lastAttemptText(), QStringLiteral("Failed · T"));
 }
 
+// The records the server refused as too large are named as the doctor knows them, read again
+// for each attempt (a patient renamed meanwhile is named as now); one whose row is gone by its
+// kind. The status says it failed, never that it synced.
+TEST_F(SyncSettingsTest, RecordsRefusedAsTooLargeAreNamedAsTheDoctorKnowsThem)
+{
+    const QString patient = QStringLiteral("patientRecord:00000000-0000-0000-0000-0000000000a1");
+    const QString invoice = QStringLiteral("insurance_invoices:00000000-0000-0000-0000-0000000000c1");
+    labels->insert(patient, SyncRecordLabel{0, QStringLiteral("Ana Pérez"), {}, {}});
+    launched(Launch::started(), LaunchSyncDecision::synced(false));
+    status->updateAccount({SyncAccountState::available, QStringLiteral("K")});
+    auto model = make();
+    const auto attemptRefusing = [&] {
+        std::function<void(std::exception_ptr)> transfer;
+        const int reads = labelReads->load();
+        status->runAttempt(SyncStatus::AttemptTrigger::manual, {}, [&](auto done) { transfer = done; }, {}, {});
+        transfer(std::make_exception_ptr(SyncError(SyncError::Code::partialFailure, 0, std::nullopt,
+                                                   {{patient, QStringLiteral("tooLarge")}, {invoice, QStringLiteral("tooLarge")}})));
+        ASSERT_TRUE(waitUntil([&] { return labelReads->load() > reads; }));
+    };
+    const auto refusal = [](const QString &what) {
+        return QStringLiteral("The sync server refused %1 as larger than it accepts. What it refused stays on this device, and "
+                              "everything else keeps syncing; a smaller file, or a higher limit on the server, lets it go.").arg(what);
+    };
+
+    attemptRefusing();
+    ASSERT_TRUE(waitUntil([&] { return model->explanation() == refusal(QStringLiteral("the record of patient Ana Pérez, an insurance invoice's file")); }))
+        << model->explanation().toStdString();
+    EXPECT_EQ(model->headline(), QStringLiteral("Last sync attempt failed"));
+    EXPECT_EQ(model->tone(), QStringLiteral("failure"));
+
+    labels->insert(patient, SyncRecordLabel{0, QStringLiteral("Ana María Pérez"), {}, {}});
+    attemptRefusing();
+    ASSERT_TRUE(waitUntil([&] { return model->explanation() == refusal(QStringLiteral("the record of patient Ana María Pérez, an insurance invoice's file")); }))
+        << model->explanation().toStdString();
+}
+
 TEST_F(SyncSettingsTest, CountsUseTheLocaleAndShowADashWhenACountFails)
 {
     auto model = make();
@@ -331,7 +379,15 @@ QStringList statusTexts()
         add(SyncStatusPresentation::make(in));
     }
     for (int kind = 0; kind <= int(SyncFailure::Kind::other); ++kind)
-        texts << SyncStatusPresentation::failureExplanation({SyncFailure::Kind(kind), 15});
+        texts << SyncStatusPresentation::failureExplanation({SyncFailure::Kind(kind), 15, {}});
+    // A refused record of each kind, named by its row, and by its kind alone.
+    const auto day = [](const QDateTime &) { return QStringLiteral("1/3/26"); };
+    for (int table = 0; table < 12; ++table) {
+        texts << SyncStatusPresentation::recordName({table, QStringLiteral("Ana"), QDateTime::currentDateTimeUtc(), QStringLiteral("a.pdf")}, day)
+              << SyncStatusPresentation::recordName({table, {}, {}, {}}, day);
+        if (table == 3 || table == 4)
+            texts << SyncStatusPresentation::recordName({table, {}, {}, QStringLiteral("a.pdf")}, day);
+    }
     SyncStatusPresentation history;
     texts << history.lastSuccessText({}) << history.remainingWorkText();
     history.isHistoryAvailable = true;
