@@ -170,8 +170,9 @@ TEST_F(InsuranceInvoiceRepositoryTest, EditingAnInvoiceKeepsItsFileWithoutHoldin
         EXPECT_EQ(after.second, type);
         EXPECT_EQ(after.first.size(), before.first.size());
         EXPECT_TRUE(after.first == before.first);
-        if (std::holds_alternative<QByteArray>(payload) && std::get<QByteArray>(payload).size() == size)
+        if (std::holds_alternative<QByteArray>(payload) && std::get<QByteArray>(payload).size() == size) {
             EXPECT_LT(growth, size / 2) << "SQLite held " << growth << " bytes at once";
+        }
     }
 }
 
