@@ -696,7 +696,13 @@ def _differences(a, b, server):
     for table in SYNCHRONISED_TABLES:
         on_server = sorted(name.split(":", 1)[1] for name in held if name.startswith(table + ":"))
         if not on_a[table] == on_b[table] == on_server:
-            differing.append(f"{table} (A {len(on_a[table])}, B {len(on_b[table])}, server {len(on_server)})")
+            # Which rows, by the start of their ids: equal counts may hide a row lacking on one
+            # side and another one revived there.
+            sides = {"A": set(on_a[table]), "B": set(on_b[table]), "the server": set(on_server)}
+            apart = [f"only {', '.join(n for n in sides if row in sides[n])} hold {row[:8]}"
+                     for row in sorted(set().union(*sides.values())) if not all(row in rows for rows in sides.values())]
+            differing.append(f"{table} (A {len(on_a[table])}, B {len(on_b[table])}, server {len(on_server)}: "
+                             f"{'; '.join(apart)})")
     if on_a["visit notes"] != on_b["visit notes"]:
         differing.append("visit notes")
     return differing
