@@ -1838,10 +1838,7 @@ void replaceUnderAnIdleComputer(TwoDeviceSyncTest &test, MadeAgain madeAgain)
         }));
         return;
     }
-    serverCall(server.address(), "PUT", {});
-    serverCall(server.address(), "PUT", QStringLiteral("_security"),
-               QJsonDocument(QJsonObject{{QStringLiteral("members"), QJsonObject{{QStringLiteral("names"), QJsonArray{QStringLiteral("someone-else")}}}}})
-                   .toJson());
+    server.createPracticeDatabase({QStringLiteral("someone-else")});
     EXPECT_TRUE(waitUntil([&] { return a.engine().accountState() == SyncAccountState::restricted; }));
 }
 

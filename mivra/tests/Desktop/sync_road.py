@@ -723,7 +723,7 @@ def server_restored(a, b, server):
     if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
         raise RoadFailure(f"before the restore, A, B and the server differ in {_differences(a, b, server)}")
 
-    server.recreate_practice()
+    _make_the_practice_again(server)
     server.replicate("backup", DATABASE)
     if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
         raise RoadFailure(f"after the restore, A, B and the server differ in {_differences(a, b, server)}")
@@ -734,6 +734,29 @@ def server_restored(a, b, server):
     make_visit(b, "Sofía Núñez", "Rinitis")
     find_patient(a, "Sofía Núñez")
     a.screenshot("a-after-the-server-was-restored")
+
+
+# --- The practice's database made again, checked ---------------------------------------------
+
+def _make_the_practice_again(server):
+    """The practice's database deleted and made again, empty, with the computers' user among its
+    members, as the server's admin does before restoring a copy into it. CouchDB still removing the
+    database it deleted a moment ago answers the new one's PUT with 412 and makes none, and its
+    `_security` with 404 or 500: each is asked again until it stands, and a database that does not
+    stand fails the road here rather than as computers that cannot reach it."""
+    if not isinstance(server, OutsideServer):
+        server.recreate_practice()  # the test server answers each at once, and urllib raises on errors
+        return
+    server.call("DELETE", f"/{DATABASE}")
+    security = {"admins": {"names": [], "roles": []}, "members": {"names": [server.MEMBER], "roles": []}}
+
+    def made():
+        answer = server.call("PUT", f"/{DATABASE}")
+        if not answer.get("ok") and server.call("GET", f"/{DATABASE}").get("db_name") != DATABASE:
+            return False
+        return bool(server.call("PUT", f"/{DATABASE}/_security", security).get("ok")) \
+            and server.call("GET", f"/{DATABASE}/_security").get("members") == security["members"]
+    expect(_wait(made, STATE_BUDGET, poll=0.2), f"the server did not make {DATABASE} again with its members")
 
 
 def rejoin_from_the_lockout(a, b, known):
