@@ -519,7 +519,11 @@ void CouchSyncEngine::watchChanges()
             if (error.code() == SyncError::Code::unreachable || error.code() == SyncError::Code::timedOut)
                 QMetaObject::invokeMethod(this, [this, error] { noteServerAnswer(std::make_exception_ptr(error)); },
                                           Qt::QueuedConnection);
-            if (error.code() == SyncError::Code::rejected && error.httpStatus() == 404)
+            // A database gone, or made again without this user among its members (its feed refused):
+            // a fetch finds out what holds and says so, so that the status does not stay at the
+            // last attempt's while the server lacks what this computer holds.
+            if ((error.code() == SyncError::Code::rejected && error.httpStatus() == 404)
+                || error.code() == SyncError::Code::unauthorized)
                 QMetaObject::invokeMethod(this, [this] { post(Job::automaticFetch, {}); }, Qt::QueuedConnection);
             // Tried again soon, whatever the transfers' back-off: its answer is what ends that wait.
             const qint64 delay = std::min<qint64>(qint64(m_configuration.firstBackoff.count()) << std::min(failures++, 16),

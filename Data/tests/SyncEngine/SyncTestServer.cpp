@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QThread>
 
 #include <csignal>
 
@@ -50,6 +51,33 @@ QUrl at(QUrl server, const QString &path)
 }
 
 const QString memberName = QStringLiteral("mivra-test-member");
+
+// Makes the database `url` names, as its admin, and sets who may use it (`security`, none: left
+// as the server's default). CouchDB still removing a database deleted a moment ago answers its PUT
+// with 412 and makes none, and its `_security` then with 404 or 500: both are asked again until
+// they stand.
+void makeDatabase(const QUrl &url, const QByteArray &security = {})
+{
+    QUrl securityUrl = url;
+    securityUrl.setPath(url.path() + QStringLiteral("/_security"));
+    const auto stands = [&] {
+        int status = 0;
+        call(url, "PUT", {}, &status);
+        if (status != 201 && status != 202) {
+            call(url, "GET", {}, &status);
+            if (status != 200)
+                return false;
+        }
+        if (security.isEmpty())
+            return true;
+        // A server without per-database security (the local test server) refuses it outright.
+        call(securityUrl, "PUT", security, &status);
+        return status != 404 && status < 500;
+    };
+    // Far beyond the moment CouchDB takes; a server that never makes it fails the test that uses it.
+    for (int attempt = 0; attempt < 300 && !stands(); ++attempt)
+        QThread::msleep(100);
+}
 
 } // namespace
 
@@ -98,17 +126,17 @@ void SyncTestServer::resetExternal()
     createPracticeDatabase();
     // The other database the tests' devices sync with, where records come from another replicator:
     // made by the admin too, since a member may not.
-    call(at(m_address, QStringLiteral("/elsewhere")), "PUT");
+    makeDatabase(at(m_address, QStringLiteral("/elsewhere")));
 }
 
-void SyncTestServer::createPracticeDatabase() const
+void SyncTestServer::createPracticeDatabase(const QStringList &members) const
 {
-    const QUrl database = at(m_address, QStringLiteral("/practice"));
-    call(database, "PUT");
-    call(at(m_address, QStringLiteral("/practice/_security")), "PUT",
-         QJsonDocument(QJsonObject{{QStringLiteral("admins"), QJsonObject{{QStringLiteral("names"), QJsonArray{}}}},
-                                   {QStringLiteral("members"), QJsonObject{{QStringLiteral("names"), QJsonArray{memberUser()}}}}})
-             .toJson());
+    makeDatabase(at(m_address, QStringLiteral("/practice")),
+                 QJsonDocument(QJsonObject{{QStringLiteral("admins"), QJsonObject{{QStringLiteral("names"), QJsonArray{}}}},
+                                           {QStringLiteral("members"),
+                                            QJsonObject{{QStringLiteral("names"),
+                                                         QJsonArray::fromStringList(members.isEmpty() ? QStringList{memberUser()} : members)}}}})
+                     .toJson());
 }
 
 void SyncTestServer::servePlainSequences() const

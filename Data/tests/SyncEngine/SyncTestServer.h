@@ -38,8 +38,9 @@ public:
     QString memberUser() const;
     QString memberPassword() const;
 
-    // Makes the practice's database (as the server's admin) with the member among its members.
-    void createPracticeDatabase() const;
+    // Makes the practice's database (as the server's admin) with the member among its members, or
+    // with `members` alone, once a database of that name deleted a moment ago is gone.
+    void createPracticeDatabase(const QStringList &members = {}) const;
     // From now on only the admin creates databases, as on CouchDB (always so on an outside server).
     void refuseDatabaseCreationToMembers() const;
     // From now on sequences are plain numbers, as servers other than CouchDB 2 and 3 give them (not

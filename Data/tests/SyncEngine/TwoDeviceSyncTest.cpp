@@ -1801,6 +1801,61 @@ TEST_F(TwoDeviceSyncTest, AServerWithPlainSequencesRestoredWhileBothRunIsHealedA
     restoreWhileBothRun(*this);
 }
 
+// The practice's database deleted and made again while a computer sits idle, its changes feed
+// waiting far longer than this test waits: the feed's end at the deletion tells it. Made again
+// for the practice, the computer fills it with what it holds; made again without admitting its
+// user, the computer says the server refuses it, not that its account is fine.
+namespace {
+
+enum class MadeAgain { forThePractice, refusingTheMember };
+
+void replaceUnderAnIdleComputer(TwoDeviceSyncTest &test, MadeAgain madeAgain)
+{
+    SyncTestServer &server = test.server;
+    SyncDevice::Options idle = test.options(QStringLiteral("device-a"));
+    idle.automatic = true;
+    idle.liveWait = std::chrono::hours(1);
+    test.a = std::make_unique<SyncDevice>(idle);
+    SyncDevice &a = *test.a;
+    const QString patient = newId(), other = newId();
+    test.write(a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    a.start();
+    ASSERT_TRUE(waitUntil([&] { return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient); }));
+    // News from elsewhere, heard and taken in: the feed has gone back to waiting.
+    test.write(*test.b, [&](SQLite::Database &db) { insertPatient(db, other, QStringLiteral("Otra")); });
+    expectOk(test.b->send());
+    ASSERT_TRUE(waitUntil([&] {
+        return readRow(a.pool(), QStringLiteral("patientRecord"), other).has_value() && a.store().unconfirmedChangeCount() == 0
+               && !a.engine().isSendingChanges() && !a.engine().isFetchingChanges();
+    }));
+
+    serverCall(server.address(), "DELETE", {});
+    if (madeAgain == MadeAgain::forThePractice) {
+        server.createPracticeDatabase();
+        EXPECT_TRUE(waitUntil([&] {
+            return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient)
+                   && serverHolds(server.address(), QStringLiteral("patientRecord:") + other) && a.store().unconfirmedChangeCount() == 0;
+        }));
+        return;
+    }
+    server.createPracticeDatabase({QStringLiteral("someone-else")});
+    EXPECT_TRUE(waitUntil([&] { return a.engine().accountState() == SyncAccountState::restricted; }));
+}
+
+} // namespace
+
+TEST_F(TwoDeviceSyncTest, ADatabaseMadeAgainUnderAnIdleComputerIsFilledWithoutWaitingOutItsFeed)
+{
+    replaceUnderAnIdleComputer(*this, MadeAgain::forThePractice);
+}
+
+TEST_F(TwoDeviceSyncTest, ADatabaseMadeAgainRefusingAnIdleComputersUserIsToldWithoutWaitingOutItsFeed)
+{
+    if (!server.isExternal())
+        GTEST_SKIP() << "the local test server admits every user";
+    replaceUnderAnIdleComputer(*this, MadeAgain::refusingTheMember);
+}
+
 // B's data folder is restored from its own backup. Its first round reads nothing (a send with
 // nothing to send); the changes are still read from the start at the next one, so the records and
 // files added after the backup arrive.

@@ -696,7 +696,13 @@ def _differences(a, b, server):
     for table in SYNCHRONISED_TABLES:
         on_server = sorted(name.split(":", 1)[1] for name in held if name.startswith(table + ":"))
         if not on_a[table] == on_b[table] == on_server:
-            differing.append(f"{table} (A {len(on_a[table])}, B {len(on_b[table])}, server {len(on_server)})")
+            # Which rows, by the start of their ids: equal counts may hide a row lacking on one
+            # side and another one revived there.
+            sides = {"A": set(on_a[table]), "B": set(on_b[table]), "the server": set(on_server)}
+            apart = [f"only {', '.join(n for n in sides if row in sides[n])} hold {row[:8]}"
+                     for row in sorted(set().union(*sides.values())) if not all(row in rows for rows in sides.values())]
+            differing.append(f"{table} (A {len(on_a[table])}, B {len(on_b[table])}, server {len(on_server)}: "
+                             f"{'; '.join(apart)})")
     if on_a["visit notes"] != on_b["visit notes"]:
         differing.append("visit notes")
     return differing
@@ -717,7 +723,7 @@ def server_restored(a, b, server):
     if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
         raise RoadFailure(f"before the restore, A, B and the server differ in {_differences(a, b, server)}")
 
-    server.recreate_practice()
+    _make_the_practice_again(server)
     server.replicate("backup", DATABASE)
     if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
         raise RoadFailure(f"after the restore, A, B and the server differ in {_differences(a, b, server)}")
@@ -728,6 +734,29 @@ def server_restored(a, b, server):
     make_visit(b, "Sofía Núñez", "Rinitis")
     find_patient(a, "Sofía Núñez")
     a.screenshot("a-after-the-server-was-restored")
+
+
+# --- The practice's database made again, checked ---------------------------------------------
+
+def _make_the_practice_again(server):
+    """The practice's database deleted and made again, empty, with the computers' user among its
+    members, as the server's admin does before restoring a copy into it. CouchDB still removing the
+    database it deleted a moment ago answers the new one's PUT with 412 and makes none, and its
+    `_security` with 404 or 500: each is asked again until it stands, and a database that does not
+    stand fails the road here rather than as computers that cannot reach it."""
+    if not isinstance(server, OutsideServer):
+        server.recreate_practice()  # the test server answers each at once, and urllib raises on errors
+        return
+    server.call("DELETE", f"/{DATABASE}")
+    security = {"admins": {"names": [], "roles": []}, "members": {"names": [server.MEMBER], "roles": []}}
+
+    def made():
+        answer = server.call("PUT", f"/{DATABASE}")
+        if not answer.get("ok") and server.call("GET", f"/{DATABASE}").get("db_name") != DATABASE:
+            return False
+        return bool(server.call("PUT", f"/{DATABASE}/_security", security).get("ok")) \
+            and server.call("GET", f"/{DATABASE}/_security").get("members") == security["members"]
+    expect(_wait(made, STATE_BUDGET, poll=0.2), f"the server did not make {DATABASE} again with its members")
 
 
 def rejoin_from_the_lockout(a, b, known):

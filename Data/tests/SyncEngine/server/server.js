@@ -283,6 +283,42 @@ function incoming(db, since) {
   if (!match) return since;
   return match[2] === instanceOf(db).token ? match[1] : '0';
 }
+// Like CouchDB, a longpoll open on a database that is deleted ends at once, with no results and
+// the sequence it was given (express-pouchdb would hold it until a change comes).
+const openLongpolls = new Map(); // database name -> the ends of its open longpolls
+app.use('/:db', (req, res, next) => {
+  const db = req.params.db;
+  if (db.startsWith('_')) return next();
+  if (req.method === 'DELETE' && req.path === '/') {
+    res.on('finish', () => {
+      if (res.statusCode >= 300) return;
+      for (const endPoll of openLongpolls.get(db) || []) endPoll();
+      openLongpolls.delete(db);
+    });
+    return next();
+  }
+  if (req.method !== 'GET' || req.path !== '/_changes' || req.query.feed !== 'longpoll') return next();
+  const since = String(req.query.since || '0');
+  const write = res.write.bind(res);
+  const end = res.end.bind(res);
+  let ended = false;
+  res.write = (...args) => (ended ? true : write(...args));
+  res.end = (...args) => {
+    if (ended) return res;
+    ended = true;
+    return end(...args);
+  };
+  const endPoll = () => {
+    if (ended || res.headersSent) return;
+    ended = true;
+    res.status(200).setHeader('Content-Type', 'application/json');
+    end(JSON.stringify({ results: [], last_seq: since, pending: 0 }) + '\n');
+  };
+  if (!openLongpolls.has(db)) openLongpolls.set(db, new Set());
+  openLongpolls.get(db).add(endPoll);
+  res.on('close', () => openLongpolls.get(db)?.delete(endPoll));
+  next();
+});
 app.use('/:db', (req, res, next) => {
   const db = req.params.db;
   const changes = req.path === '/_changes';
