@@ -195,7 +195,19 @@ std::optional<VisitRevision> EditorViewModel::replacedNotes() const
 
 void EditorViewModel::onStoredPatient(const QUuid &patientId, const std::optional<Patient> &patient)
 {
-    if (patient || m_deletedPatients.contains(patientId) || m_patientsDeletedHere.contains(patientId))
+    if (patient) {
+        // Renamed or otherwise changed elsewhere (another window, another computer): the header
+        // shows the record as stored, and the open visit and its typed notes stay as they are.
+        if (m_state.patient && m_state.patient->id == patientId && !m_deletedPatients.contains(patientId)
+            && *m_state.patient != *patient) {
+            if (m_state.kind == EditorState::Kind::editing)
+                setState(EditorState::editing(*m_state.visit, *patient));
+            else if (m_state.kind == EditorState::Kind::viewing)
+                setState(EditorState::viewing(*patient));
+        }
+        return;
+    }
+    if (m_deletedPatients.contains(patientId) || m_patientsDeletedHere.contains(patientId))
         return;
     m_deletedPatients.insert(patientId);
     if (!m_state.patient || m_state.patient->id != patientId)

@@ -96,6 +96,8 @@ MenuBar {
     Component {
         id: helpMenu
         Menu {
+            modal: true
+            dim: false
             //: menu title
             title: qsTr("&Help")
             Action {

@@ -455,6 +455,51 @@ TEST_F(ShellMainWindowTest, ShortcutsWorkBeforeAnyMenuOpensAndAMenuShowsItsComma
     EXPECT_TRUE(catcher->warnings().isEmpty()) << catcher->warnings().join(u'\n').toStdString();
 }
 
+// A sidebar destination row, found by the label it shows.
+QQuickItem *destinationRow(QQuickItem *item, const QString &label)
+{
+    if (item->property("label").toString() == label && item->isVisible())
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = destinationRow(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+// A click just beside the open File menu, over the sidebar's Settings row, only closes the menu:
+// the window stays where it was.
+TEST_F(ShellMainWindowTest, AClickBesideTheFileMenuOnlyClosesIt)
+{
+    QQuickWindow *window = shownWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
+    const QString before = modeShownIn(window);
+    ASSERT_NE(before, QStringLiteral("settings"));
+    QQuickItem *settingsRow = destinationRow(window->contentItem(), QStringLiteral("Settings"));
+    ASSERT_NE(settingsRow, nullptr);
+
+    QObject *menu = nullptr;
+    for (QObject *child : window->findChildren<QObject *>()) {
+        if (child->inherits("QQuickMenu") && child->property("title").toString() == QStringLiteral("&File"))
+            menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(test::waitUntil([&] { return menu->property("opened").toBool(); }));
+    auto *background = menu->property("background").value<QQuickItem *>();
+    ASSERT_NE(background, nullptr);
+    const QRectF card = background->mapRectToScene(background->boundingRect());
+    const QRectF row = settingsRow->mapRectToScene(settingsRow->boundingRect());
+    const QPoint beside(qRound(card.right()) + 4, qRound(row.center().y()));
+    ASSERT_TRUE(row.contains(beside)) << "the point beside the menu is not over the Settings row";
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, beside);
+    ASSERT_TRUE(test::waitUntil([&] { return !menu->property("visible").toBool(); })) << "the menu stayed open";
+    QTest::qWait(300);
+    EXPECT_EQ(modeShownIn(window), before) << "the click beside the menu opened what lay under it";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, ShellWindowsTest,
     ::testing::Values(Shot{Window::main, "en", Theme::Light, "shell-main-light-en"},

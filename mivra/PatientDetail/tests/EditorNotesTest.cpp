@@ -475,6 +475,39 @@ TEST_F(TwoWindowsTest, WhenBothWindowsTypedTheOverwrittenTextIsKeptInARevision)
     EXPECT_EQ(otherScreen.replacedNotesText(), QStringLiteral("Tos con flema"));
 }
 
+// A patient renamed in one window while the other shows her, on her record (one without visits)
+// or in a visit with notes being typed: the other window shows the new name, keeps its visit and
+// its typed text, and stores that text.
+TEST_F(TwoWindowsTest, APatientRenamedInOneWindowIsRenamedInTheOther)
+{
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing a visit" : "viewing the record");
+        const Patient patient = editing ? practice.maria : practice.lucia;
+        if (editing) {
+            openBoth();
+            otherScreen.editNotes(storedText(QStringLiteral("Cefalea")));
+        } else {
+            model->loadPatient(patient);
+            otherModel->loadPatient(patient);
+            settleBoth();
+        }
+        ASSERT_EQ(otherModel->state().kind, editing ? EditorState::Kind::editing : EditorState::Kind::viewing);
+        const QString renamed = patient.name + QStringLiteral(" Gómez");
+        model->updatePatientName(renamed);
+        settleBoth();
+        ASSERT_EQ(patients->fetch(patient.id)->name, renamed);
+        ASSERT_TRUE(test::waitUntil([&] { return otherModel->currentPatient()->name == renamed; }))
+            << "the other window still shows " << otherModel->currentPatient()->name.toStdString();
+        EXPECT_EQ(otherModel->state().kind, editing ? EditorState::Kind::editing : EditorState::Kind::viewing);
+        if (editing) {
+            EXPECT_EQ(otherScreen.patientName(), renamed);
+            EXPECT_EQ(plain(otherScreen.notes()), QStringLiteral("Cefalea")) << "the typed text was dropped";
+            passDelay();
+            EXPECT_EQ(stored(newest().id).plainNotes(), QStringLiteral("Cefalea"));
+        }
+    }
+}
+
 // Text a conflicting edit replaced is offered whenever its visit is opened, after another visit
 // and a restart too, until the doctor answers; either answer is stored, so no window or computer
 // asks again, and the text stays in the visit's history.
