@@ -99,12 +99,18 @@ void reportFailedBootstrap(const std::exception_ptr &error, const StartupError *
 
 // Another copy runs on this computer's data: it is asked to bring its window forward and this
 // launch ends, touching nothing.
+bool bringRunningCopyForward()
+{
+    if (!SingleInstance::activateRunning(QDBusConnection::sessionBus(), std::chrono::seconds(3)))
+        return false;
+    ShellLog::info(AppLogger::appCategory(), QStringLiteral("Mivra is already running — brought its window forward."));
+    return true;
+}
+
 int handOverToRunningCopy()
 {
-    if (SingleInstance::activateRunning(QDBusConnection::sessionBus(), std::chrono::seconds(3))) {
-        ShellLog::info(AppLogger::appCategory(), QStringLiteral("Mivra is already running — brought its window forward."));
+    if (bringRunningCopyForward())
         return 0;
-    }
     ShellLog::warning(AppLogger::appCategory(), QStringLiteral("Mivra is already running, but its window could not be brought forward."));
     return 1;
 }
@@ -134,10 +140,19 @@ int main(int argc, char **argv)
     // One copy at a time on the practice's data. The lock is a static made before the container's,
     // so it is let go only after the database has closed; a successor never opens it beside us.
     static InstanceLock instanceLock;
-    if (QCoreApplication::arguments().contains(QString::fromLatin1(relaunchedArgument)))
-        instanceLock.waitForPredecessor(std::chrono::seconds(10)); // a relaunch's predecessor is quitting
-    else
+    if (QCoreApplication::arguments().contains(QString::fromLatin1(relaunchedArgument))) {
+        // A relaunch's predecessor is quitting. One that outlives the wait and answers runs on, and
+        // is brought forward; one that answers nothing is still quitting (a slow machine, a large
+        // database to close), and is waited for rather than leaving the doctor with no window.
+        instanceLock.waitForPredecessor(std::chrono::seconds(10));
+        while (instanceLock.isHeldByAnother()) {
+            if (bringRunningCopyForward())
+                return 0;
+            instanceLock.waitForPredecessor(std::chrono::seconds(10));
+        }
+    } else {
         instanceLock.tryTake();
+    }
     if (instanceLock.isHeldByAnother())
         return handOverToRunningCopy();
     for (const QString &path : PrivateStorage::tighten(PrivateStorage::appFolders()))

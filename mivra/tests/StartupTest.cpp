@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -385,6 +386,23 @@ TEST_F(StartupTest, ARelaunchNeverRunsBesideAPredecessorThatStays)
     EXPECT_EQ(runningCopies(), QList<qint64>{first->processId()});
     first->kill();
     first->waitForFinished();
+}
+
+// A predecessor still there after the wait that answers no hand-over is still quitting: the
+// relaunch waits on and starts once it has gone, rather than leave the doctor with no window.
+TEST_F(StartupTest, ARelaunchOutwaitsAPredecessorSlowToQuit)
+{
+    QLockFile quitting(folder(QStringLiteral("runtime/mivra.lock")));
+    ASSERT_TRUE(quitting.tryLock(0)); // held here, by a process that answers nothing
+    auto relaunched = start({QStringLiteral("--relaunched")});
+    QString log;
+    ASSERT_TRUE(waitForLine(*relaunched, log, QStringLiteral("Predecessor instance still running after 10s"))) << qPrintable(log);
+    EXPECT_EQ(relaunched->state(), QProcess::Running) << qPrintable(log);
+    quitting.unlock();
+    ASSERT_TRUE(waitForLine(*relaunched, log, onboarding)) << qPrintable(log);
+    ::kill(static_cast<pid_t>(relaunched->processId()), SIGTERM);
+    ASSERT_TRUE(test::waitForExit(*relaunched));
+    EXPECT_EQ(relaunched->exitCode(), 0);
 }
 
 // Logout and shutdown end the application with SIGTERM: it quits through its quit path (the log
