@@ -176,6 +176,8 @@ ColumnLayout {
                     }
                     TextField {
                         id: searchField
+                        // Where the keyboard starts when "Add insurer…" sends the doctor here.
+                        objectName: "sectionEntry"
                         Layout.fillWidth: true
                         enabled: !root.form.allInsurersAccepted
                         text: root.form.insurerSearch
