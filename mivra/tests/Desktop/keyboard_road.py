@@ -102,24 +102,29 @@ def accent_like(pixel):
 
 def ring_drawn(a, control):
     """Whether the focus ring (2 px of the accent colour, 3 px outside the control) is drawn around
-    the control: most of the middle of each of its sides that lies on the screen shows it."""
+    the control: most of the middle of each of its sides that lies on the screen shows it, a few
+    pixels either way (a card raised under the pointer moves a little)."""
     x, y, w, h = control.rect
-    left, top = max(0, x - 4), max(0, y - 4)
-    right, bottom = min(a.display.width, x + w + 4), min(a.display.height, y + h + 4)
+    margin = 10
+    left, top = max(0, x - margin), max(0, y - margin)
+    right, bottom = min(a.display.width, x + w + margin), min(a.display.height, y + h + margin)
     if right - left < 8 or bottom - top < 8:
         return False
     pixels = screen_pixels(a, left, top, right - left, bottom - top)
-    at = lambda px, py: pixels[py - top][px - left]  # noqa: E731
-    sides = []
+
+    def accent_at(px, py):
+        return left <= px < right and top <= py < bottom and accent_like(pixels[py - top][px - left])
+    outward = range(2, 9)
     inner_w, inner_h = range(x + w // 4, x + w - w // 4), range(y + h // 4, y + h - h // 4)
-    if y - 3 >= 0:
-        sides.append([accent_like(at(px, y - 3)) or accent_like(at(px, y - 2)) for px in inner_w])
-    if y + h + 2 < a.display.height:
-        sides.append([accent_like(at(px, y + h + 1)) or accent_like(at(px, y + h + 2)) for px in inner_w])
-    if x - 3 >= 0:
-        sides.append([accent_like(at(x - 3, py)) or accent_like(at(x - 2, py)) for py in inner_h])
-    if x + w + 2 < a.display.width:
-        sides.append([accent_like(at(x + w + 1, py)) or accent_like(at(x + w + 2, py)) for py in inner_h])
+    sides = []
+    if y - 8 >= 0:
+        sides.append([any(accent_at(px, y - d) for d in outward) for px in inner_w])
+    if y + h + 7 < a.display.height:
+        sides.append([any(accent_at(px, y + h - 1 + d) for d in outward) for px in inner_w])
+    if x - 8 >= 0:
+        sides.append([any(accent_at(x - d, py) for d in outward) for py in inner_h])
+    if x + w + 7 < a.display.width:
+        sides.append([any(accent_at(x + w - 1 + d, py) for d in outward) for py in inner_h])
     return bool(sides) and all(side and sum(side) >= 0.7 * len(side) for side in sides)
 
 
@@ -214,8 +219,9 @@ def notes_with_a_list_and_a_colour(k):
     a.screenshot("notes-toolbar-list")
     k.key("space")
     default = tr("Mivra", "Default Color")
-    tab_to(k, "the notes' default colour", named(default))
+    first = tab_to(k, "the notes' default colour", named(default))
     k.key("Tab")
+    a.wait_until(lambda: identity(focused_control(a)) != identity(first), "the keyboard to move on Tab")
     colour = on_a_shown_control(a, "Tab to the first colour")
     expect(colour.role == "push button" and colour.name != default and colour.rect[1] == bullet.rect[1],
            f"the colour after the default one is not a colour of the toolbar: {colour}")
@@ -522,6 +528,8 @@ def road(road):
     a = DarkDesktopComputer(road, "A", language="es", size=SIZE)
     road.computers.append(a)
     k = Keyboard(a)
+    # The pointer rests in a corner, off the window's controls: one under it is raised as hovered.
+    a.display.xdotool("mousemove", "--sync", SIZE[0] - 1, 0)
     skip_the_wizard(k)
     wizard = k.total()
     a.resize(*SIZE)
