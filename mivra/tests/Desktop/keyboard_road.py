@@ -133,7 +133,12 @@ def on_a_shown_control(a, what):
     dialog, and ringed unless it shows a caret. Answers that control."""
     def holds():
         control = focused_control(a)
-        if not control or not control.rect or control.rect[2] <= 0 or control.rect[3] <= 0:
+        if not control:
+            # A sheet just opened holds the keyboard itself: a screen reader says its name, and
+            # Tab goes on into it.
+            sheet = a.focused(skip_roles=CONTAINER_ROLES - {"dialog"})
+            return sheet if sheet and sheet.role == "dialog" else None
+        if not control.rect or control.rect[2] <= 0 or control.rect[3] <= 0:
             return None
         sheets = [c for c in a.find_all(limit=5000) if c.role in POPUP_ROLES and c.rect and c.rect[2] > 0]
         if sheets and not any(inside(control, sheet) for sheet in sheets):
@@ -144,7 +149,7 @@ def on_a_shown_control(a, what):
     except RoadFailure:
         a.road.log(f"after {what} the keyboard is on {focused_control(a)}")
         raise
-    if control.role not in TEXT_ROLES:
+    if control.role not in TEXT_ROLES and control.role != "dialog":
         def ringed():
             now = focused_control(a)
             return now if identity(now) == identity(control) and ring_drawn(a, now) else None
@@ -322,13 +327,15 @@ def choose_the_insurer(k, insurer):
     expect(chosen.name == picker + insurer, f"after choosing the insurer the keyboard is on {chosen}")
 
 
-def down_to(k, what, name):
-    """Down (in a list or a menu) until the control with the keyboard is the one whose name starts
-    with `name`."""
+def down_to(k, what, name, within):
+    """Down in the list of Qt's file dialog `within` until the row with the keyboard is the one
+    showing `name`. Qt's own dialog names none of its rows for assistive technology: the row is
+    told by the text shown on it."""
     a = k.a
     for _ in range(20):
         control = a.wait_until(lambda: focused_control(a), f"the keyboard in the list of {what}")
-        if control.name.startswith(name):
+        shown = a.find_all(name, "label")
+        if any(inside(label, control) and inside(label, within) for label in shown if label.rect):
             return control
         k.key("Down")
         a.wait_until(lambda: identity(focused_control(a)) != identity(control), f"Down to move in the list of {what}")
@@ -349,9 +356,9 @@ def attach_a_file(k, path):
                  "the file dialog to take the keyboard")
     a.screenshot("file-dialog")
     folder, name = os.path.split(path)
-    down_to(k, "the home's files", os.path.basename(folder))
+    down_to(k, "the home's files", os.path.basename(folder), dialog)
     k.key("Return")
-    down_to(k, "the folder's files", name)
+    down_to(k, "the folder's files", name, dialog)
     k.key("Return")
     card = os.path.splitext(name)[0]
     a.wait_until(lambda: a.find(card, "push button", match="contains"), "the attached file's card on the visit")
