@@ -413,7 +413,10 @@ def export_the_claim(k, folder, name):
     # The name alone, in the folder the dialog opens in (the claims' folder).
     k.type(name)
     a.screenshot("claim-export-dialog")
+    # Qt's own dialog takes the typed name on Return, and saves on its Save.
     k.key("Return")
+    tab_to(k, "the export dialog's Save", lambda c: c.name == tr("GenerateClaimView", "Save") and inside(c, dialog))
+    k.key("space")
 
     def written():
         for where, _, files in os.walk(folder):
