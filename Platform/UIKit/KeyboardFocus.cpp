@@ -22,7 +22,26 @@ QQuickItem *shownItemNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+bool isShownAndTakingInput(const QQuickItem *item)
+{
+    if (!item->isEnabled() || !item->window())
+        return false;
+    for (const QQuickItem *up = item; up; up = up->parentItem()) {
+        if (!up->isVisible() || up->opacity() <= 0.0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool KeyboardFocus::giveBack(QQuickItem *item)
+{
+    if (!item || !isShownAndTakingInput(item))
+        return false;
+    item->forceActiveFocus(KeyboardUse::focusReason());
+    return true;
+}
 
 bool KeyboardFocus::giveTo(QQuickItem *within, const QString &name)
 {

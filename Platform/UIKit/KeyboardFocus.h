@@ -22,6 +22,9 @@ public:
     // Gives the keyboard to the first shown, enabled item under `within` (itself included) whose
     // object name is `name`. False, and nothing changes, when there is none.
     Q_INVOKABLE static bool giveTo(QQuickItem *within, const QString &name);
+    // Gives the keyboard back to `item` (the control that opened a sheet or popup now gone) when
+    // it still shows and takes input. False, and nothing changes, when it does not.
+    Q_INVOKABLE static bool giveBack(QQuickItem *item);
 };
 
 } // namespace mivra

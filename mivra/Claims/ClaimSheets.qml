@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.UI
 import Mivra.Claims
 
 // The claim sheets over the main window, for whichever screen asks for one. The main view loads
@@ -8,7 +9,15 @@ Item {
 
     required property ClaimsScreens claims
 
-    function showClaimForm(): void { claimFormSheet.requested = true }
+    // The control that had the keyboard when the claim form was asked for (Generate claim, a
+    // visit card's pill): it has the keyboard back once the form goes, saved or closed, rather
+    // than the keyboard falling into the page behind.
+    property Item claimFormOpener: null
+    function showClaimForm(): void {
+        if (!claimFormSheet.requested)
+            root.claimFormOpener = root.Window.activeFocusItem
+        claimFormSheet.requested = true
+    }
     function showPatientClaims(patientId: string, patientName: string): void {
         claimsSheet.request = { patientId: patientId, patientName: patientName }
     }
@@ -30,6 +39,8 @@ Item {
             onFinished: Qt.callLater(() => {
                 claimFormSheet.requested = false
                 root.claims.claimFormDismissed()
+                KeyboardFocus.giveBack(root.claimFormOpener)
+                root.claimFormOpener = null
             })
         }
     }

@@ -68,33 +68,47 @@ ColumnLayout {
         Caption { text: qsTr("Automatic milestones") }
         Repeater {
             model: root.detail.pregnancyMilestones
-            delegate: Rectangle {
+            // Each milestone is a stop of the Tab chain, read with its state, so that the keyboard
+            // (and a screen reader) reaches every one and the sheet scrolls it into sight.
+            delegate: Control {
+                id: milestoneCard
                 required property var modelData
+                readonly property string stateText: modelData.status === "passed"
+                    //: Pregnancy milestone state, read by screen readers: its time has passed
+                    ? qsTr("Passed")
+                    : modelData.status === "current"
+                    //: Pregnancy milestone state, read by screen readers: the pregnancy is at it now
+                    ? qsTr("Current")
+                    //: Pregnancy milestone state, read by screen readers: still to come
+                    : qsTr("Upcoming")
                 Layout.fillWidth: true
-                implicitHeight: milestone.implicitHeight + 22
-                radius: 11
-                color: Theme.controlBackground
-                border.width: 1
-                border.color: Theme.separator
-                RowLayout {
-                    id: milestone
-                    anchors.fill: parent
-                    anchors.margins: 11
+                focusPolicy: Qt.TabFocus
+                padding: 11
+                Accessible.role: Accessible.ListItem
+                Accessible.name: [modelData.title, milestoneCard.stateText, modelData.weeks, modelData.detail]
+                                 .filter(part => part && part.length > 0).join(", ")
+                background: Rectangle {
+                    radius: 11
+                    color: Theme.controlBackground
+                    border.width: 1
+                    border.color: Theme.separator
+                }
+                contentItem: RowLayout {
                     spacing: 10
                     Symbol {
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 1
-                        name: modelData.status === "passed" ? "checkmark.circle.fill"
-                            : modelData.status === "current" ? "circle.fill" : "circle"
+                        name: milestoneCard.modelData.status === "passed" ? "checkmark.circle.fill"
+                            : milestoneCard.modelData.status === "current" ? "circle.fill" : "circle"
                         size: 14
-                        color: modelData.status === "upcoming" ? Qt.alpha(Theme.secondaryText, 0.35) : Theme.accent
+                        color: milestoneCard.modelData.status === "upcoming" ? Qt.alpha(Theme.secondaryText, 0.35) : Theme.accent
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text { text: modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: Theme.primaryText }
-                        Text { Layout.fillWidth: true; text: modelData.detail; font.pixelSize: 12; color: Theme.secondaryText; wrapMode: Text.WordWrap }
-                        Text { text: modelData.weeks; font.pixelSize: 11; color: Theme.accent }
+                        Text { text: milestoneCard.modelData.title; font.pixelSize: 13; font.weight: Font.DemiBold; color: Theme.primaryText }
+                        Text { Layout.fillWidth: true; text: milestoneCard.modelData.detail; font.pixelSize: 12; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                        Text { text: milestoneCard.modelData.weeks; font.pixelSize: 11; color: Theme.accent }
                     }
                 }
             }

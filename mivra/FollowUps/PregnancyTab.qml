@@ -125,18 +125,26 @@ ColumnLayout {
                 spacing: 6
                 Repeater {
                     model: root.form.upcomingMilestones
-                    delegate: Rectangle {
+                    // A stop of the Tab chain, so that the keyboard (and a screen reader) reaches
+                    // each milestone and the sheet scrolls it into sight.
+                    delegate: Control {
+                        id: chip
                         required property string modelData
-                        implicitWidth: chipText.implicitWidth + 18
-                        implicitHeight: chipText.implicitHeight + 8
-                        radius: 7
-                        color: Theme.controlBackground
-                        border.width: 1
-                        border.color: Theme.separator
-                        Text {
-                            id: chipText
-                            anchors.centerIn: parent
-                            text: parent.modelData
+                        focusPolicy: Qt.TabFocus
+                        leftPadding: 9
+                        rightPadding: 9
+                        topPadding: 4
+                        bottomPadding: 4
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: chip.modelData
+                        background: Rectangle {
+                            radius: 7
+                            color: Theme.controlBackground
+                            border.width: 1
+                            border.color: Theme.separator
+                        }
+                        contentItem: Text {
+                            text: chip.modelData
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
                             color: Theme.primaryText

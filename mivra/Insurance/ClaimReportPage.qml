@@ -279,7 +279,13 @@ Rectangle {
                         Layout.bottomMargin: 4
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: root.report.statusTitle
-                        onClicked: paymentLoader.active = true
+                        // The keyboard that opened the payment editor comes back here once it
+                        // closes (saved or not), not into the page behind it.
+                        property bool returnsKeyboard: false
+                        onClicked: {
+                            reconciliation.returnsKeyboard = reconciliation.activeFocus
+                            paymentLoader.active = true
+                        }
                         background: Rectangle {
                             radius: 8
                             color: Theme.controlBackground
@@ -320,7 +326,11 @@ Rectangle {
                                 anchorItem: reconciliation
                                 editor: root.report.makePaymentEditor(payment)
                                 Component.onCompleted: payment.show()
-                                onClosed: paymentLoader.active = false
+                                onClosed: {
+                                    if (reconciliation.returnsKeyboard)
+                                        KeyboardFocus.giveBack(reconciliation)
+                                    paymentLoader.active = false
+                                }
                             }
                         }
                     }

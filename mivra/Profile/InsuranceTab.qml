@@ -176,6 +176,8 @@ ColumnLayout {
                     }
                     TextField {
                         id: searchField
+                        // Where the keyboard starts when "Add insurer…" sends the doctor here.
+                        objectName: "sectionEntry"
                         Layout.fillWidth: true
                         enabled: !root.form.allInsurersAccepted
                         text: root.form.insurerSearch
@@ -230,7 +232,16 @@ ColumnLayout {
                     width: Math.min(300, root.width)
                     implicitHeight: 30
                     Accessible.name: name
-                    onClicked: root.form.addInsurer(key)
+                    onClicked: {
+                        // Added, the suggestion goes: the keyboard that pressed it goes back to
+                        // the search, for the next insurer, not into nothing. Read before the
+                        // list changes under this row.
+                        const search = searchField
+                        const hadKeyboard = suggestion.activeFocus
+                        root.form.addInsurer(key)
+                        if (hadKeyboard)
+                            KeyboardFocus.giveBack(search)
+                    }
                     background: Rectangle {
                         radius: 7
                         color: Theme.controlBackground

@@ -76,10 +76,20 @@ Rectangle {
     }
 
     // Sent to a section with the keyboard ("Add insurer…" pressed with Space): the keyboard goes
-    // on to the section's first control, not into nothing with the control that sent it gone.
+    // on to the section's entry (a control named "sectionEntry", the insurers' search), else its
+    // first control, not into nothing with the control that sent it gone. The profile is read
+    // after the page shows, and its controls take input only then: until it is read, the section
+    // waits for it.
+    property string sectionAwaitingKeyboard: ""
     function giveSectionTheKeyboard(section: string) {
         const frame = root.frameFor(section)
         if (!frame || !KeyboardUse.active)
+            return
+        if (!root.form.isLoaded) {
+            root.sectionAwaitingKeyboard = section
+            return
+        }
+        if (KeyboardFocus.giveTo(frame, "sectionEntry"))
             return
         const first = frame.nextItemInFocusChain(true)
         for (let up = first; up; up = up.parent) {
@@ -87,6 +97,19 @@ Rectangle {
                 first.forceActiveFocus(Qt.TabFocusReason)
                 return
             }
+        }
+    }
+
+    Connections {
+        target: root.form
+        enabled: root.sectionAwaitingKeyboard.length > 0
+        function onStateChanged() {
+            if (!root.form.isLoaded)
+                return
+            const section = root.sectionAwaitingKeyboard
+            root.sectionAwaitingKeyboard = ""
+            // Once the read profile has set which controls take input.
+            Qt.callLater(() => root.giveSectionTheKeyboard(section))
         }
     }
 

@@ -5820,6 +5820,21 @@ New patient button/title</extracomment>
         <extracomment>Pregnancy milestones section label</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Passed</source>
+        <extracomment>Pregnancy milestone state, read by screen readers: its time has passed</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <extracomment>Pregnancy milestone state, read by screen readers: the pregnancy is at it now</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upcoming</source>
+        <extracomment>Pregnancy milestone state, read by screen readers: still to come</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PregnancyTab</name>

@@ -6127,6 +6127,21 @@ New patient button/title</extracomment>
         <extracomment>Pregnancy milestones section label</extracomment>
         <translation>Hitos automáticos</translation>
     </message>
+    <message>
+        <source>Passed</source>
+        <extracomment>Pregnancy milestone state, read by screen readers: its time has passed</extracomment>
+        <translation>Pasado</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <extracomment>Pregnancy milestone state, read by screen readers: the pregnancy is at it now</extracomment>
+        <translation>En curso</translation>
+    </message>
+    <message>
+        <source>Upcoming</source>
+        <extracomment>Pregnancy milestone state, read by screen readers: still to come</extracomment>
+        <translation>Próximo</translation>
+    </message>
 </context>
 <context>
     <name>PregnancyTab</name>

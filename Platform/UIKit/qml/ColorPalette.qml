@@ -27,7 +27,8 @@ Row {
 
         implicitWidth: 18
         implicitHeight: 28
-        focusPolicy: Qt.NoFocus
+        // Reached with Tab; a click leaves the keyboard in the notes.
+        focusPolicy: Qt.TabFocus
         hoverEnabled: true
         Accessible.name: swatch.name
         Accessible.role: Accessible.Button

@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Mivra.UI
 
 // A square toolbar button of the notes editor: a symbol, tinted and backed while its style is on.
-// It never takes focus, so the editor keeps its selection.
+// A click leaves the keyboard in the notes, so the editor keeps its selection; Tab reaches it, and
+// Space applies it to the notes' selection (kept while the button has the keyboard).
 T.AbstractButton {
     id: root
 
@@ -16,7 +17,7 @@ T.AbstractButton {
 
     implicitWidth: 28
     implicitHeight: 28
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
     Accessible.name: root.label
     Accessible.role: Accessible.Button

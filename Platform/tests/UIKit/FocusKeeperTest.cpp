@@ -4,6 +4,7 @@
 #include "Waiting.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
+#include "UIKit/KeyboardFocus.h"
 #include "UIKit/KeyboardUse.h"
 
 #include <QFile>
@@ -105,6 +106,24 @@ TEST_F(FocusKeeperTest, APopupWhoseOpenerWentGivesTheFocusToAControlStillShownRi
     EXPECT_TRUE(test::waitUntil([&] { return focused() == u"staying"; }))
         << "the focus went to '" << focused().toStdString() << "', not to the control still shown";
     EXPECT_TRUE(test::waitUntil([&] { return ringed(named("staying")); })) << "the control given the focus is not ringed";
+}
+
+// A sheet gone hands the keyboard back to the control that opened it, when that control still
+// shows: ringed while the doctor works with the keyboard; a hidden one takes nothing.
+TEST_F(FocusKeeperTest, TheKeyboardGivenBackOnlyToAControlStillShown)
+{
+    QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_EQ(focused(), u"staying");
+    QQuickItem *opener = named("opener");
+    opener->setVisible(false);
+    EXPECT_FALSE(KeyboardFocus::giveBack(opener));
+    EXPECT_FALSE(KeyboardFocus::giveBack(nullptr));
+    EXPECT_EQ(focused(), u"staying");
+
+    opener->setVisible(true);
+    EXPECT_TRUE(KeyboardFocus::giveBack(opener));
+    EXPECT_EQ(focused(), u"opener");
+    EXPECT_TRUE(test::waitUntil([&] { return ringed(opener); })) << "the control given the keyboard back is not ringed";
 }
 
 } // namespace

@@ -427,6 +427,12 @@ class Computer:
                             "showing": showing, "limit": limit})
         return [Control(self, node) for node in answer.get("nodes", [])]
 
+    def focused(self, skip_roles=()):
+        """The shown control that has the keyboard (the innermost, of none of `skip_roles`), or
+        None: told by the application's focus events, without walking the whole tree each time."""
+        nodes = self._ask({"op": "focused", "skip_roles": list(skip_roles)}).get("nodes", [])
+        return Control(self, nodes[0]) if nodes else None
+
     def find(self, name=None, role=None, match="exact"):
         """The first shown control that matches, or None."""
         found = self.find_all(name, role, match, limit=1)

@@ -5,7 +5,7 @@ pyatspi speaks to the accessibility bus of the session bus it finds at its start
 and reads one JSON answer a line on stdout. Run by Debian's /usr/bin/python3 (python3-pyatspi).
 
 Requests: {"op": "find", "name", "role", "match", "showing", "limit"}, {"op": "node", "id"},
-{"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}.
+{"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}, {"op": "focused", "skip_roles"}.
 """
 
 import json
@@ -209,6 +209,52 @@ def _tree(pid):
     return {"tree": "\n".join(lines)}
 
 
+# The controls the application said took the keyboard, the latest last: heard once the first
+# "focused" request asks for them, so that one request need not walk the whole tree.
+_focus_events = []
+_focus_listener = [None]
+
+
+def _heard_focus(event):
+    if event.detail1:
+        _focus_events.append(event.source)
+        del _focus_events[:-32]
+
+
+def _focused(pid, request):
+    """The shown control that has the keyboard (not one of the roles to skip), from the focus
+    events heard since the first such request; the first one walks the tree."""
+    skip = set(request.get("skip_roles") or ())
+    context = GLib.MainContext.default()
+    if _focus_listener[0] is None:
+        _focus_listener[0] = Atspi.EventListener.new(_heard_focus)
+        _focus_listener[0].register("object:state-changed:focused")
+    while context.pending():
+        context.iteration(False)
+    for accessible in reversed(_focus_events):
+        try:
+            states = accessible.getState()
+            if (states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING)
+                    and accessible.getRoleName() not in skip and accessible.get_process_id() == pid):
+                return {"nodes": [_describe(accessible)]}
+        except GLib.GError:
+            continue
+    app = _application(pid)
+    if app is None:
+        return {"nodes": []}
+    focused = None
+    for accessible in _walk(app, True):
+        try:
+            if accessible.getState().contains(pyatspi.STATE_FOCUSED) and accessible.getRoleName() not in skip:
+                focused = accessible
+        except GLib.GError:
+            continue
+    if focused is not None:
+        _focus_events.append(focused)
+        return {"nodes": [_describe(focused)]}
+    return {"nodes": []}
+
+
 def _action(request):
     accessible = _nodes[request["id"]]
     action = accessible.queryAction()
@@ -233,6 +279,8 @@ def main():
                 answer = _tree(pid)
             elif op == "action":
                 answer = _action(request)
+            elif op == "focused":
+                answer = _focused(pid, request)
             elif op == "app":
                 answer = {"registered": _application(pid) is not None}
             else:
