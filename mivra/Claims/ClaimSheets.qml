@@ -37,6 +37,7 @@ Item {
             id: claimFormPopup
             form: root.claims.makeClaimForm(claimFormPopup)
             onFinished: Qt.callLater(() => {
+                SheetTeardown.hideBeforeDestroying(claimFormPopup)
                 claimFormSheet.requested = false
                 root.claims.claimFormDismissed()
                 KeyboardFocus.giveBack(root.claimFormOpener)

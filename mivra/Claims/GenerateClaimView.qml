@@ -243,18 +243,27 @@ Popup {
             //: Claim form: after saving, whether the changed values become the defaults
             title: qsTr("Make these the default for future claims?")
             message: root.form.defaultsMessage
-            onClosed: root.form.dismissDefaultsPrompt()
+            onClosed: {
+                SheetTeardown.hideBeforeDestroying(defaultsDialog)
+                root.form.dismissDefaultsPrompt()
+            }
 
             SecondaryButton {
                 //: Claim form defaults prompt: keep the changes for this claim only
                 text: qsTr("Just this claim")
-                onClicked: root.form.justThisClaim()
+                onClicked: {
+                    SheetTeardown.hideBeforeDestroying(defaultsDialog)
+                    root.form.justThisClaim()
+                }
             }
             PrimaryButton {
                 //: Claim form defaults prompt: write the changes to the patient and the profile
                 text: qsTr("Save as default")
                 enabled: root.form.canSaveAsDefaults
-                onClicked: root.form.saveAsDefaults()
+                onClicked: {
+                    SheetTeardown.hideBeforeDestroying(defaultsDialog)
+                    root.form.saveAsDefaults()
+                }
             }
         }
     }

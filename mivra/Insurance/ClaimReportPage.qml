@@ -329,6 +329,7 @@ Rectangle {
                                 onClosed: {
                                     if (reconciliation.returnsKeyboard)
                                         KeyboardFocus.giveBack(reconciliation)
+                                    SheetTeardown.hideBeforeDestroying(payment)
                                     paymentLoader.active = false
                                 }
                             }

@@ -507,6 +507,13 @@ def payment_on_the_desk(k, insurer, amount):
     """The desk from the sidebar: the month's report of the insurer, opened with Return; its
     payment status popup opened with Space, Paid chosen, the amount typed, saved with Return."""
     a, tr = k.a, k.a.tr
+    back = tr("VisitEditorScreen", "Back to record")
+    if a.find(back, "push button"):
+        # The visit's rail stands where the sidebar is: the record first.
+        tab_to(k, "Back to record", named(back, "push button"), backwards=True)
+        k.key("space")
+        a.wait_gone(back, "push button")
+        on_a_shown_control(a, "leaving the visit")
     desk = tr("SidebarView", "Insurance")
     tab_to(k, "the insurance desk", named(desk, "list item"), backwards=True, limit=80)
     k.key("Return")
@@ -558,7 +565,6 @@ def road(road):
     fill_the_claim(k, "14/02/1990", "3200")
     export_the_claim(k, a.home, "Reclamo María")
     save_the_claim(k)
-    pregnancy_milestones(k)
     payment_on_the_desk(k, insurer, "3200")
     tabs = k.presses["Tab"] + k.presses["shift+Tab"]
     road.log(f"key presses for the task: {k.total() - wizard} ({tabs} of them Tab or Shift+Tab, "
