@@ -10,8 +10,11 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -282,6 +285,106 @@ void resendAllIfRequested(SQLite::Database &db)
     }
 }
 
+// The main file and the metadata file each hold a stamp that every write of a sync record moves on
+// in both, in the same transaction: the main file's commits first, so a crash between the two
+// files leaves the main file's ahead, never behind. A main file whose stamp is behind the
+// metadata's (or that has none beside a metadata file that has one) is an older copy restored
+// alone: the records describe rows it does not hold.
+constexpr char pairedStampKey[] = "pairedStamp";
+// Set when the records were forgotten for that: the server's changes are read from the start, and
+// the rows the server lacks queued, by the first round that reads them all.
+constexpr char recordsForgottenKey[] = "recordsForgotten";
+
+std::optional<qint64> stampInMain(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT stamp FROM main.sync_capture_pairing WHERE id = 1");
+    return query.executeStep() ? std::optional(qint64(query.getColumn(0).getInt64())) : std::nullopt;
+}
+
+std::optional<qint64> stampInMetadata(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT CAST(value AS INTEGER) FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+    query.bind(1, pairedStampKey);
+    return query.executeStep() ? std::optional(qint64(query.getColumn(0).getInt64())) : std::nullopt;
+}
+
+// The records of a later state of the practice than the main file holds are forgotten; what stays
+// true of the practice stays: the tombstones and the revisions each record moved past. The rows
+// whose deletion the server confirmed after the copy was made go again, uncaptured (the server
+// holds those deletions). The journal's changes the server confirmed since go too; the others,
+// never confirmed, are queued again by recoverLostChanges(). Runs before the capture triggers
+// exist on this connection, so nothing here is captured.
+void forgetRecordsOfALaterState(SQLite::Database &db)
+{
+    qCWarning(lcDatabase, "The database file is older than its sync records (restored alone from a copy): "
+                          "forgetting them and reading the practice from the server again");
+    db.exec("DELETE FROM main.sync_capture_journal WHERE EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_metadata AS m"
+            " WHERE m.recordName = sync_capture_journal.recordName AND m.confirmedTag >= sync_capture_journal.changeTag)"
+            " OR EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones AS t WHERE t.recordName = sync_capture_journal.recordName)");
+    const auto &tables = synchronizedTables();
+    qint64 deleted = 0;
+    // Children first: a parent's cascade then finds them gone.
+    for (size_t i = tables.size(); i-- > 0;) {
+        const QString &table = tables[i]->tableName();
+        if (!tableExists(db, table))
+            continue;
+        SQLite::Statement remove(db, QStringLiteral("DELETE FROM main.%1 WHERE EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones"
+                                                    " AS t WHERE t.recordName = ? || ':' || main.%1.id)")
+                                         .arg(quotedIdentifier(table))
+                                         .toStdString());
+        remove.bind(1, table.toStdString());
+        deleted += remove.exec();
+    }
+    db.exec("DELETE FROM sync_metadata.sync_metadata_metadata");
+    SQLite::Statement flag(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_engine (key, value) VALUES (?, '1')");
+    flag.bind(1, recordsForgottenKey);
+    flag.exec();
+    if (deleted > 0)
+        qCInfo(lcDatabase, "Removed %lld restored rows whose deletion the server holds", static_cast<long long>(deleted));
+}
+
+// Compares the two files' stamps once per connection, before anything on it writes a record, and
+// brings them level. Files from before the stamps were kept take the main file's (or 0): nothing
+// is forgotten for them.
+void pairWithMainFile(SQLite::Database &db)
+{
+    const std::optional<qint64> inMain = stampInMain(db);
+    const std::optional<qint64> inMetadata = stampInMetadata(db);
+    if (inMain && inMetadata && *inMain == *inMetadata)
+        return;
+    db.exec("SAVEPOINT sync_pairing");
+    try {
+        if (inMetadata && (!inMain || *inMain < *inMetadata))
+            forgetRecordsOfALaterState(db);
+        const qint64 level = std::max(inMain.value_or(0), inMetadata.value_or(0));
+        SQLite::Statement main(db, "INSERT OR REPLACE INTO main.sync_capture_pairing (id, stamp) VALUES (1, ?)");
+        main.bind(1, static_cast<int64_t>(level));
+        main.exec();
+        SQLite::Statement metadata(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_engine (key, value) VALUES (?, ?)");
+        metadata.bind(1, pairedStampKey);
+        metadata.bind(2, std::to_string(level));
+        metadata.exec();
+        db.exec("RELEASE sync_pairing");
+    } catch (...) {
+        db.exec("ROLLBACK TO sync_pairing");
+        db.exec("RELEASE sync_pairing");
+        throw;
+    }
+}
+
+// Every write of a record moves both stamps on (see pairedStampKey).
+void createPairingTriggers(SQLite::Database &db)
+{
+    const std::string advance = std::string(" BEGIN UPDATE sync_capture_pairing SET stamp = stamp + 1 WHERE id = 1;"
+                                            " UPDATE sync_metadata_engine SET value = CAST((SELECT stamp FROM sync_capture_pairing"
+                                            " WHERE id = 1) AS TEXT) WHERE key = '")
+        + pairedStampKey + "'; END";
+    for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
+        db.exec(std::string("CREATE TEMP TRIGGER IF NOT EXISTS sync_pairing_") + event + " AFTER " + event
+                + " ON sync_metadata.sync_metadata_metadata" + advance);
+    }
+}
+
 // The two functions share one state per connection; installing again replaces it (never while an
 // apply is under way: both hold the writer).
 void registerApplyState(SQLite::Database &db)
@@ -325,6 +428,8 @@ void install(SQLite::Database &db, Clock clock)
     if (!SyncMetadataAttachment::isAttached(db))
         return;
     const std::string schema = SyncMetadataAttachment::schemaName;
+    const bool captureInstalled =
+        db.execAndGet("SELECT count(*) FROM temp.sqlite_master WHERE type = 'trigger' AND name = 'sync_pairing_INSERT'").getInt() != 0;
     const bool firstUse = !db.execAndGet("SELECT count(*) FROM " + schema
                                          + ".sqlite_master WHERE type = 'table' AND name = 'sync_metadata_metadata'")
                                .getInt();
@@ -378,6 +483,13 @@ void install(SQLite::Database &db, Clock clock)
             " tableIndex INTEGER NOT NULL,"
             " userModificationTime INTEGER NOT NULL,"
             " changeTag INTEGER NOT NULL) WITHOUT ROWID");
+    db.exec("CREATE TABLE IF NOT EXISTS main.sync_capture_pairing ("
+            " id INTEGER PRIMARY KEY CHECK (id = 1),"
+            " stamp INTEGER NOT NULL)");
+    // Once per connection, before its triggers record anything.
+    if (!captureInstalled)
+        pairWithMainFile(db);
+    createPairingTriggers(db);
     // A change the server confirmed, or a record forgotten, needs no journal entry any more. Were
     // the metadata half of that write lost, the record would stay pending and simply be sent again.
     db.exec("CREATE TEMP TRIGGER IF NOT EXISTS sync_capture_journal_confirmed AFTER UPDATE OF confirmedTag ON " + schema
@@ -505,6 +617,55 @@ qint64 recoverLostChanges(SQLite::Database &db)
     if (recovered > 0)
         qCWarning(lcDatabase, "Queued %lld changes again whose sync records were lost", static_cast<long long>(recovered));
     return recovered;
+}
+
+bool recordsForgotten(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+    query.bind(1, recordsForgottenKey);
+    return query.executeStep();
+}
+
+qint64 queueRowsTheServerLacks(SQLite::Database &db)
+{
+    qint64 count = 0;
+    db.exec("SAVEPOINT sync_rows_lacked");
+    try {
+        const auto &tables = synchronizedTables();
+        for (size_t i = 0; i < tables.size(); ++i) {
+            const SynchronizedTable &table = *tables[i];
+            if (!tableExists(db, table.tableName()))
+                continue;
+            // Dated by the row's own last change, as rows that predate sync are.
+            SQLite::Statement statement(
+                db, QStringLiteral("INSERT INTO sync_metadata.sync_metadata_metadata (recordName, recordPrimaryKey, recordType,"
+                                   " tableIndex, _isDeleted, userModificationTime, changeTag, confirmedTag)"
+                                   " SELECT ?1 || ':' || r.id, r.id, ?1, ?2, 0, %2,"
+                                   " IFNULL((SELECT MAX(changeTag) FROM sync_metadata.sync_metadata_metadata), 0)"
+                                   " + row_number() OVER (ORDER BY r.rowid), 0"
+                                   " FROM main.%1 AS r WHERE r.id IS NOT NULL"
+                                   " AND NOT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_metadata AS m"
+                                   " WHERE m.recordName = ?1 || ':' || r.id)"
+                                   " AND NOT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones AS t"
+                                   " WHERE t.recordName = ?1 || ':' || r.id)"
+                                   " AND NOT EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_waiting AS w"
+                                   " WHERE w.documentId = ?1 || ':' || lower(r.id))")
+                        .arg(quotedIdentifier(table.tableName()), rowModificationTime(table))
+                        .toStdString());
+            statement.bind(1, table.tableName().toStdString());
+            statement.bind(2, int(i));
+            count += statement.exec();
+        }
+        SQLite::Statement done(db, "DELETE FROM sync_metadata.sync_metadata_engine WHERE key = ?");
+        done.bind(1, recordsForgottenKey);
+        done.exec();
+        db.exec("RELEASE sync_rows_lacked");
+    } catch (...) {
+        db.exec("ROLLBACK TO sync_rows_lacked");
+        db.exec("RELEASE sync_rows_lacked");
+        throw;
+    }
+    return count;
 }
 
 qint64 enqueueAllRows(SQLite::Database &db)

@@ -58,6 +58,19 @@ void requestFullResend(SQLite::Database &metadata);
 // On a connection where install() ran. Returns the number marked. Throws SQLite::Exception.
 qint64 enqueueMissingRowsAsDeleted(SQLite::Database &db);
 
+// The main database file and the metadata file carry a stamp each that every write of a record
+// moves on in both. At the first install() on a connection a main file behind its metadata (an
+// older copy of it restored alone, say from the automatic backups) makes the metadata forget its
+// records: rows deleted since, as the server confirmed, go again; the journal's changes the server
+// never confirmed are queued again; and recordsForgotten() holds until
+// queueRowsTheServerLacks() runs after a full read of the server's changes.
+bool recordsForgotten(SQLite::Database &db);
+
+// The rows that neither a record, a tombstone nor a document waiting to apply names, marked as
+// changes to send: the server did not give them in a full read, so it lacks them. Ends
+// recordsForgotten(). Returns the number marked. Throws SQLite::Exception.
+qint64 queueRowsTheServerLacks(SQLite::Database &db);
+
 struct ApplyState;
 
 // While one lives, on this connection, writes of synchronised rows are taken as the server's

@@ -245,6 +245,15 @@ public:
     // practice that already holds data enqueues its rows by itself, once.)
     virtual qint64 enqueueAllRows() = 0;
 
+    // Whether the records were forgotten because the database file is older than they are (restored
+    // alone from a copy): the server's changes are then read from the start, and whatever of this
+    // file the server lacks is known only once such a read ends.
+    virtual bool recordsForgotten() = 0;
+    // After a read of every change the server holds: the rows it did not give (no record, tombstone
+    // or document waiting names them) are queued to be sent, and recordsForgotten() ends. Returns
+    // the number queued.
+    virtual qint64 queueRowsTheServerLacks() = 0;
+
     // The number of records whose local state the server is not known to hold.
     virtual qint64 unconfirmedChangeCount() = 0;
 };

@@ -1307,6 +1307,16 @@ qint64 SyncRecordStoreSQLite::enqueueAllRows()
     return m_pool.write([](SQLite::Database &db) { return SyncChangeCapture::enqueueAllRows(db); });
 }
 
+bool SyncRecordStoreSQLite::recordsForgotten()
+{
+    return m_pool.read([](SQLite::Database &db) { return SyncChangeCapture::recordsForgotten(db); });
+}
+
+qint64 SyncRecordStoreSQLite::queueRowsTheServerLacks()
+{
+    return m_pool.write([](SQLite::Database &db) { return SyncChangeCapture::queueRowsTheServerLacks(db); });
+}
+
 qint64 SyncRecordStoreSQLite::unconfirmedChangeCount()
 {
     return m_pool.read([](SQLite::Database &db) {

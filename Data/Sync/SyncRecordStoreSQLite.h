@@ -46,6 +46,8 @@ public:
     std::optional<QString> engineValue(const QString &key) override;
     void setEngineValue(const QString &key, const QString &value) override;
     qint64 enqueueAllRows() override;
+    bool recordsForgotten() override;
+    qint64 queueRowsTheServerLacks() override;
     qint64 unconfirmedChangeCount() override;
 
 private:

@@ -982,6 +982,7 @@ private:
 int CouchReplicator::fetchAll()
 {
     QJsonValue since = readCheckpoint();
+    const bool readingForgotten = m_context.store.recordsForgotten(); // from the start, then (readCheckpoint)
     loadWaiting();
     // Declared before the writer's future, so it ends after the writer has.
     RemoteRound round(m_context.store);
@@ -1134,6 +1135,12 @@ int CouchReplicator::fetchAll()
     // Kept before the checkpoint moves past them.
     keepWaiting(failures);
     checkDatabase();
+    // Read whole since the records were forgotten: the rows the server did not give it lacks.
+    if (readingForgotten) {
+        const qint64 lacked = m_context.store.queueRowsTheServerLacks();
+        qCInfo(lcSyncData) << "Read the practice from the start after forgetting this device's records; rows the server lacked,"
+                           << lacked << ", are sent";
+    }
     // A round that read everything earns the checkpoint, also one that found nothing new: a
     // checkpoint not ours (read from the start) becomes ours only here.
     if (moved || m_context.store.engineValue(checkpointKey) != m_checkpointRevision)
@@ -1172,6 +1179,11 @@ QJsonValue CouchReplicator::readCheckpoint()
     // the start again.
     if (written ? *written != revision : !revision.isEmpty()) {
         qCWarning(lcSyncData) << "This device's checkpoint on the server is not the one it last wrote: reading every change from the start";
+        sequence = QStringLiteral("0");
+    } else if (m_context.store.recordsForgotten()) {
+        // The database file is older than the checkpoint (restored alone from a copy): what the
+        // server took since is read again, until a round has read it all.
+        qCWarning(lcSyncData) << "This device's records were forgotten for an older database file: reading every change from the start";
         sequence = QStringLiteral("0");
     }
     m_checkpointSequence = sequence;

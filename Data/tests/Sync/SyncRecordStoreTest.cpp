@@ -1487,3 +1487,183 @@ TEST_F(SyncRecordStoreTest, ARemoteDeletionRemovesTheStoredFilesOfTheRowsItTakes
     EXPECT_TRUE(exists(files[3]));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*-aside-*")}, QDir::Files), QStringList());
 }
+
+// --- A database file restored alone, without its metadata file ---------------------------------
+
+namespace {
+
+class RestoredAlone : public SyncRecordStoreTest
+{
+public:
+    QString metadata() const { return AppDatabaseProvider::syncMetadataDatabasePath(path()); }
+
+    void close()
+    {
+        store.reset();
+        provider.reset(); // folds the write-ahead logs into the files
+        ASSERT_FALSE(QFile::exists(path() + QStringLiteral("-wal")));
+        ASSERT_FALSE(QFile::exists(metadata() + QStringLiteral("-wal")));
+    }
+
+    void reopen()
+    {
+        open(std::make_shared<AppDatabaseProvider>(path(), true, migrationList(), AppDatabaseProvider::VersionStamp::current(),
+                                                   clock.clock()));
+    }
+
+    // `file` as it stands now, put back later by restore().
+    QString keepCopy(const QString &file, const QString &name)
+    {
+        const QString copy = folder.filePath(name);
+        EXPECT_TRUE(QFile::copy(file, copy));
+        return copy;
+    }
+
+    static void restore(const QString &copy, const QString &file)
+    {
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(copy, file));
+    }
+
+    static void execOn(const QString &file, const char *sql)
+    {
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(sql);
+    }
+
+    bool forgotten() { return store->recordsForgotten(); }
+};
+
+struct PairingCase {
+    const char *name;
+    bool forgets;
+    // Between the two closes: `main` and `metadata` are the files, `write` makes a change of rows.
+    std::function<void(RestoredAlone &, const QString &main, const QString &metadata, const std::function<void()> &write)> act;
+};
+
+class FilesPairing : public RestoredAlone, public ::testing::WithParamInterface<PairingCase>
+{
+};
+
+} // namespace
+
+// Only a main file older than its metadata makes the records go: a metadata file a crash left
+// behind its main file, or files from before the stamps, keep every record.
+TEST_P(FilesPairing, OnlyAnOlderMainFileForgetsTheRecords)
+{
+    pool().write([](SQLite::Database &db) { insertFixtureRows(db); });
+    confirmAll();
+    const qint64 records = metadataRows();
+    close();
+    const std::function<void()> write = [&] {
+        reopen();
+        exec(QStringLiteral("UPDATE visitRecord SET notes = 'later'"));
+        confirmAll(QStringLiteral("2-bbb"));
+        close();
+    };
+    GetParam().act(*this, path(), metadata(), write);
+
+    reopen();
+    EXPECT_EQ(forgotten(), GetParam().forgets);
+    EXPECT_EQ(metadataRows(), GetParam().forgets ? 0 : records);
+    // Once paired the files stay so: the next start forgets nothing more.
+    exec(QStringLiteral("UPDATE patientRecord SET name = 'Otra'"));
+    const qint64 now = metadataRows();
+    close();
+    reopen();
+    EXPECT_EQ(metadataRows(), now);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RestoredAlone, FilesPairing,
+    ::testing::Values(
+        PairingCase{"mainCopyRestored", true,
+                    [](RestoredAlone &test, const QString &main, const QString &, const std::function<void()> &write) {
+                        const QString copy = test.keepCopy(main, QStringLiteral("main-copy"));
+                        write();
+                        RestoredAlone::restore(copy, main);
+                    }},
+        PairingCase{"mainFromBeforeTheStamps", true,
+                    [](RestoredAlone &, const QString &main, const QString &, const std::function<void()> &) {
+                        RestoredAlone::execOn(main, "DROP TABLE sync_capture_pairing");
+                    }},
+        PairingCase{"metadataACrashLeftBehind", false,
+                    [](RestoredAlone &test, const QString &, const QString &metadata, const std::function<void()> &write) {
+                        const QString copy = test.keepCopy(metadata, QStringLiteral("metadata-copy"));
+                        write();
+                        RestoredAlone::restore(copy, metadata);
+                    }},
+        PairingCase{"bothFromBeforeTheStamps", false,
+                    [](RestoredAlone &, const QString &main, const QString &metadata, const std::function<void()> &) {
+                        RestoredAlone::execOn(main, "DROP TABLE sync_capture_pairing");
+                        RestoredAlone::execOn(metadata, "DELETE FROM sync_metadata_engine WHERE key = 'pairedStamp'");
+                    }},
+        PairingCase{"nothingChangedSinceTheCopy", false,
+                    [](RestoredAlone &test, const QString &main, const QString &, const std::function<void()> &) {
+                        RestoredAlone::restore(test.keepCopy(main, QStringLiteral("main-copy")), main);
+                    }}),
+    [](const ::testing::TestParamInfo<PairingCase> &info) { return std::string(info.param.name); });
+
+// What forgetting keeps: a row the server confirmed deleted after the copy goes again (its
+// tombstone stays), a change the copy held that the server never confirmed is queued again, one
+// it confirmed since is not. Rows the server gives in the full read then apply over the copy's,
+// and only what it did not give is queued, once.
+TEST_F(RestoredAlone, AnOlderMainFileKeepsTheDeletionsAndTheUnsentChangesAndQueuesOnlyWhatTheServerLacks)
+{
+    const QString deleted = QStringLiteral("11111111-1111-4111-8111-111111111111");
+    const QString sentLater = QStringLiteral("22222222-2222-4222-8222-222222222222");
+    const QString neverSent = QStringLiteral("33333333-3333-4333-8333-333333333333");
+    pool().write([&](SQLite::Database &db) {
+        insertFixtureRows(db);
+        insertPatient(db, deleted, QStringLiteral("Borrada"));
+    });
+    confirmAll();
+    pool().write([&](SQLite::Database &db) {
+        insertPatient(db, sentLater, QStringLiteral("Enviada"));
+        insertPatient(db, neverSent, QStringLiteral("Pendiente"));
+    });
+    close();
+    const QString copy = keepCopy(path(), QStringLiteral("main-copy"));
+
+    reopen();
+    exec(QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {deleted});
+    std::vector<SyncRecordStore::Sent> sent;
+    for (const auto &change : pending()) {
+        if (change.recordId != neverSent)
+            sent.push_back({change.table, change.recordId, change.changeTag, QStringLiteral("2-bbb"), "sealed copy", change.columns,
+                            change.deleted});
+    }
+    store->markSent(sent);
+    close();
+    restore(copy, path());
+
+    reopen();
+    EXPECT_TRUE(forgotten());
+    EXPECT_FALSE(row(PatientSynchronized(), deleted).has_value());
+    ASSERT_EQ(pending().size(), 1u);
+    EXPECT_EQ(pending().front().recordId, neverSent);
+
+    // The full read brings the visit as the server holds it now; it applies over the copy's.
+    SynchronizedRow visit = *row(VisitSynchronized(), fixtureId(VisitSynchronized()));
+    visit.values[size_t(*VisitSynchronized().columnIndex(QStringLiteral("notes")))] = QStringLiteral("on the server");
+    ASSERT_EQ(store->applyRemote({remote(visit, QStringLiteral("3-ccc"), clock.now())}).front().outcome, Outcome::applied);
+    const auto untracked = [&] {
+        return pool().read([](SQLite::Database &db) {
+            qint64 total = 0;
+            for (const SynchronizedTable *table : synchronizedTables())
+                total += Sql::fetchInteger(db, QStringLiteral("SELECT count(*) FROM %1 AS r WHERE NOT EXISTS (SELECT 1 FROM"
+                                                              " sync_metadata.sync_metadata_metadata AS m WHERE m.recordName = '%2:' || r.id)")
+                                                   .arg(quotedIdentifier(table->tableName()), table->tableName())
+                                                   .toStdString());
+            return total;
+        });
+    };
+    const qint64 lacked = untracked();
+    EXPECT_GE(lacked, qint64(synchronizedTables().size()) - 1); // every fixture row but the visit, and the one sent later
+    EXPECT_EQ(store->queueRowsTheServerLacks(), lacked);
+    EXPECT_EQ(untracked(), 0);
+    EXPECT_FALSE(forgotten());
+    EXPECT_FALSE(pendingOf(VisitSynchronized(), fixtureId(VisitSynchronized())).has_value());
+    EXPECT_TRUE(pendingOf(PatientSynchronized(), sentLater).has_value());
+    EXPECT_EQ(store->queueRowsTheServerLacks(), 0);
+}

@@ -1,5 +1,6 @@
 #include "Crypto/AttachmentCrypto.h"
 #include "Crypto/CryptoPrimitives.h"
+#include "Database/DatabaseBackupManager.h"
 #include "Database/DatabaseDate.h"
 #include "Database/Sql.h"
 #include "Sync/Engine/CouchReplicator.h"
@@ -1936,4 +1937,139 @@ TEST_F(TwoDeviceSyncTest, AMemberFindingTheDatabaseGoneIsToldItIsMissingAndSyncs
     expectOk(a->send());
     EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + first));
     EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + second));
+}
+
+// --- A computer whose database file alone is restored from its automatic backups -------------
+
+namespace {
+
+// A copy of the device's database file as the automatic backups take it, while it runs.
+QString automaticBackupOf(SyncDevice &device)
+{
+    DatabaseBackupManager backups(QDir(device.folder()).filePath(QStringLiteral("mivra.sqlite")));
+    EXPECT_TRUE(backups.backupBeforeMigrationIfNeeded(device.pool(), QStringLiteral("9.9"), 99, true));
+    const QList<DatabaseBackupInfo> listed = backups.listBackups();
+    EXPECT_FALSE(listed.isEmpty());
+    return listed.isEmpty() ? QString() : QDir(backups.backupDirectory()).filePath(listed.front().filename);
+}
+
+// The database file in `folder` replaced by `copy`; the sync metadata file beside it stays.
+void restoreDatabaseFileAlone(const QString &copy, const QString &folder)
+{
+    const QString database = QDir(folder).filePath(QStringLiteral("mivra.sqlite"));
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(database + suffix);
+    ASSERT_TRUE(QFile::copy(copy, database));
+}
+
+} // namespace
+
+// B's database file alone is put back from its automatic backup, its sync metadata left newer.
+// B takes the practice as it stands: the patients deleted since stay deleted, the records added
+// and the notes edited since (on A, and on B itself) arrive, and B is confirmed in step only
+// once it holds what the server holds.
+TEST_F(TwoDeviceSyncTest, AComputerWhoseDatabaseFileAloneIsRestoredTakesThePracticeAsItStandsNow)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    SyncDevice::Options restored = options(QStringLiteral("device-b"));
+    restored.folder = place.path();
+    b = std::make_unique<SyncDevice>(restored);
+
+    const QString kept = newId(), goneOne = newId(), goneTwo = newId(), visit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        insertPatient(db, kept, QStringLiteral("Queda"));
+        insertPatient(db, goneOne, QStringLiteral("Borrada Uno"));
+        insertPatient(db, goneTwo, QStringLiteral("Borrada Dos"));
+        insertVisit(db, visit, kept, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("before the copy"));
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    const QString copy = automaticBackupOf(*b);
+    ASSERT_FALSE(copy.isEmpty());
+
+    const QString added = newId(), addedVisit = newId();
+    write(*a, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id IN (?, ?)"), {goneOne, goneTwo});
+        insertPatient(db, added, QStringLiteral("Nueva"));
+        insertVisit(db, addedVisit, added, QStringLiteral("2026-03-02 10:00:00.000"));
+        Sql::execute(db, QStringLiteral("UPDATE visitRecord SET notes = 'after the copy', updatedAt = ? WHERE id = ?"),
+                     {DatabaseDate::toText(QDateTime::currentDateTimeUtc()), visit});
+    });
+    expectOk(a->send());
+    expectOk(b->fetch());
+    write(*b, [&](SQLite::Database &db) {
+        Sql::execute(db, QStringLiteral("UPDATE patientRecord SET name = 'Editada en B', updatedAt = ? WHERE id = ?"),
+                     {DatabaseDate::toText(QDateTime::currentDateTimeUtc()), kept});
+    });
+    expectOk(b->send());
+    expectOk(a->fetch());
+    ASSERT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), goneOne).has_value());
+
+    b.reset();
+    restoreDatabaseFileAlone(copy, restored.folder);
+    b = std::make_unique<SyncDevice>(restored);
+    ASSERT_TRUE(readRow(b->pool(), QStringLiteral("patientRecord"), kept).has_value());
+
+    expectOk(b->send());
+    expectOk(b->fetch());
+    expectOk(b->send());
+    expectOk(a->fetch());
+    for (const QString &gone : {goneOne, goneTwo}) {
+        EXPECT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), gone).has_value());
+        EXPECT_FALSE(readRow(a->pool(), QStringLiteral("patientRecord"), gone).has_value());
+        EXPECT_FALSE(serverHolds(server.address(), QStringLiteral("patientRecord:") + gone));
+    }
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), kept);
+    expectSameRow(*a, *b, QStringLiteral("patientRecord"), added);
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), addedVisit);
+    EXPECT_EQ(visitNotes(*b, visit), QStringLiteral("after the copy"));
+    EXPECT_EQ(visitNotes(*a, visit), QStringLiteral("after the copy"));
+    EXPECT_EQ(b->store().unconfirmedChangeCount(), 0);
+    EXPECT_FALSE(b->store().recordsForgotten());
+}
+
+// The same restore onto a server that lost its data meanwhile: the rows of the copy that the
+// server no longer knows at all are sent, while the one B knows was deleted after the copy (the
+// server confirmed it before it lost everything) stays deleted, on B and on the server.
+TEST_F(TwoDeviceSyncTest, ARestoredDatabaseFileSendsWhatAnEmptiedServerLacksButNotWhatWasDeletedSince)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    SyncDevice::Options restored = options(QStringLiteral("device-b"));
+    restored.folder = place.path();
+    b = std::make_unique<SyncDevice>(restored);
+
+    const QString kept = newId(), gone = newId(), visit = newId();
+    write(*b, [&](SQLite::Database &db) {
+        insertPatient(db, kept, QStringLiteral("Queda"));
+        insertPatient(db, gone, QStringLiteral("Borrada"));
+        insertVisit(db, visit, kept, QStringLiteral("2026-03-01 10:00:00.000"), QStringLiteral("only in the copy"));
+    });
+    expectOk(b->send());
+    const QString copy = automaticBackupOf(*b);
+    ASSERT_FALSE(copy.isEmpty());
+    write(*b, [&](SQLite::Database &db) { Sql::execute(db, QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {gone}); });
+    expectOk(b->send());
+
+    b.reset();
+    a.reset(); // nobody else fills the server again
+    ASSERT_TRUE(server.restartEmpty()) << server.error().toStdString();
+    restoreDatabaseFileAlone(copy, restored.folder);
+    b = std::make_unique<SyncDevice>(restored);
+
+    for (int round = 0; round < 2; ++round) {
+        expectOk(b->send());
+        expectOk(b->fetch());
+    }
+    EXPECT_FALSE(readRow(b->pool(), QStringLiteral("patientRecord"), gone).has_value());
+    EXPECT_FALSE(serverHolds(server.address(), QStringLiteral("patientRecord:") + gone));
+    EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("patientRecord:") + kept));
+    EXPECT_TRUE(serverHolds(server.address(), QStringLiteral("visitRecord:") + visit));
+    EXPECT_EQ(b->store().unconfirmedChangeCount(), 0);
+
+    a = makeDevice(QStringLiteral("device-c"));
+    expectOk(a->fetch());
+    expectSameRow(*a, *b, QStringLiteral("visitRecord"), visit);
+    EXPECT_FALSE(readRow(a->pool(), QStringLiteral("patientRecord"), gone).has_value());
 }

@@ -151,10 +151,21 @@ class OutsideServer:
         self.recreate_practice()
 
     def recreate_practice(self):
+        """The practice's database deleted and made again, empty, with the computers' user among its
+        members, as the server's admin does before restoring a copy into it. CouchDB still removing
+        the database it deleted a moment ago answers the new one's PUT with 412 and makes none, and
+        its `_security` with 404 or 500: each is asked again until it stands, and a database that
+        does not stand fails the road here rather than as computers that cannot reach it."""
         self.call("DELETE", f"/{DATABASE}")
-        self.call("PUT", f"/{DATABASE}")
-        self.call("PUT", f"/{DATABASE}/_security", {"admins": {"names": [], "roles": []},
-                                                    "members": {"names": [self.MEMBER], "roles": []}})
+        security = {"admins": {"names": [], "roles": []}, "members": {"names": [self.MEMBER], "roles": []}}
+
+        def made():
+            answer = self.call("PUT", f"/{DATABASE}")
+            if not answer.get("ok") and self.call("GET", f"/{DATABASE}").get("db_name") != DATABASE:
+                return False
+            return bool(self.call("PUT", f"/{DATABASE}/_security", security).get("ok")) \
+                and self.call("GET", f"/{DATABASE}/_security").get("members") == security["members"]
+        expect(_wait(made, STATE_BUDGET, poll=0.2), f"the server did not make {DATABASE} again with its members")
 
     def replicate(self, source, target):
         """Copies database `source` into `target` (made when missing) with PouchDB's replicator."""
@@ -740,23 +751,8 @@ def server_restored(a, b, server):
 
 def _make_the_practice_again(server):
     """The practice's database deleted and made again, empty, with the computers' user among its
-    members, as the server's admin does before restoring a copy into it. CouchDB still removing the
-    database it deleted a moment ago answers the new one's PUT with 412 and makes none, and its
-    `_security` with 404 or 500: each is asked again until it stands, and a database that does not
-    stand fails the road here rather than as computers that cannot reach it."""
-    if not isinstance(server, OutsideServer):
-        server.recreate_practice()  # the test server answers each at once, and urllib raises on errors
-        return
-    server.call("DELETE", f"/{DATABASE}")
-    security = {"admins": {"names": [], "roles": []}, "members": {"names": [server.MEMBER], "roles": []}}
-
-    def made():
-        answer = server.call("PUT", f"/{DATABASE}")
-        if not answer.get("ok") and server.call("GET", f"/{DATABASE}").get("db_name") != DATABASE:
-            return False
-        return bool(server.call("PUT", f"/{DATABASE}/_security", security).get("ok")) \
-            and server.call("GET", f"/{DATABASE}/_security").get("members") == security["members"]
-    expect(_wait(made, STATE_BUDGET, poll=0.2), f"the server did not make {DATABASE} again with its members")
+    members (each server's recreate_practice, which waits until it stands)."""
+    server.recreate_practice()
 
 
 def rejoin_from_the_lockout(a, b, known):
