@@ -343,14 +343,16 @@ void forgetRecordsOfALaterState(SQLite::Database &db)
         qCInfo(lcDatabase, "Removed %lld restored rows whose deletion the server holds", static_cast<long long>(deleted));
 }
 
-// Compares the two files' stamps once per connection, before anything on it writes a record, and
-// brings them level. Files from before the stamps were kept take the main file's (or 0): nothing
-// is forgotten for them.
+// Compares the two files' stamps once per connection, before anything on it writes a record. Files
+// from before the stamps take the main file's (or 0): nothing is forgotten for them. A main file
+// ahead is left so: the next record written brings the metadata's level with it.
 void pairWithMainFile(SQLite::Database &db)
 {
-    const std::optional<qint64> inMain = stampInMain(db);
+    // The metadata's first: a write moves the main file's stamp on before the metadata's, so read in
+    // this order a pair in use never shows its main file behind, whatever another connection commits.
     const std::optional<qint64> inMetadata = stampInMetadata(db);
-    if (inMain && inMetadata && *inMain == *inMetadata)
+    const std::optional<qint64> inMain = stampInMain(db);
+    if (inMain && inMetadata && *inMain >= *inMetadata)
         return;
     db.exec("SAVEPOINT sync_pairing");
     try {
