@@ -628,6 +628,15 @@ bool recordsForgotten(SQLite::Database &db)
     return query.executeStep();
 }
 
+bool recordsForgottenInMetadataFile(SQLite::Database &metadata)
+{
+    if (!metadata.tableExists("sync_metadata_engine"))
+        return false;
+    SQLite::Statement query(metadata, "SELECT 1 FROM sync_metadata_engine WHERE key = ?");
+    query.bind(1, recordsForgottenKey);
+    return query.executeStep();
+}
+
 qint64 queueRowsTheServerLacks(SQLite::Database &db)
 {
     qint64 count = 0;

@@ -65,6 +65,8 @@ qint64 enqueueMissingRowsAsDeleted(SQLite::Database &db);
 // never confirmed are queued again; and recordsForgotten() holds until
 // queueRowsTheServerLacks() runs after a full read of the server's changes.
 bool recordsForgotten(SQLite::Database &db);
+// The same, asked of the metadata file opened on its own.
+bool recordsForgottenInMetadataFile(SQLite::Database &metadata);
 
 // The rows that neither a record, a tombstone nor a document waiting to apply names, marked as
 // changes to send: the server did not give them in a full read, so it lacks them. Ends

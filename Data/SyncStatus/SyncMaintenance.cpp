@@ -111,8 +111,13 @@ std::optional<qint64> SyncMaintenance::unconfirmedChanges(const QString &metadat
         return std::nullopt;
     try {
         SQLite::Database db(QFile::encodeName(metadataPath).toStdString(), SQLite::OPEN_READONLY);
-        return Sql::fetchInteger(db, "SELECT count(*) FROM \"" + SyncChangeCapture::metadataTable().toStdString()
-                                         + "\" WHERE changeTag > confirmedTag");
+        const qint64 count = Sql::fetchInteger(db, "SELECT count(*) FROM \"" + SyncChangeCapture::metadataTable().toStdString()
+                                                       + "\" WHERE changeTag > confirmedTag");
+        // Records forgotten for an older database file: what the server lacks of it is known only
+        // once a sync has read the practice whole.
+        if (SyncChangeCapture::recordsForgottenInMetadataFile(db))
+            return std::nullopt;
+        return count;
     } catch (...) {
         return std::nullopt;
     }

@@ -265,6 +265,17 @@ TEST(SyncMaintenanceTest, CountsUnconfirmedChangesFromTheMetadataFileAndLogsWhat
         db.exec("INSERT INTO sync_metadata_metadata VALUES ('a', 2, 2), ('b', 3, 1), ('c', 1, 0)");
     }
     EXPECT_EQ(SyncMaintenance::unconfirmedChanges(path), 2);
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("CREATE TABLE sync_metadata_engine (key TEXT PRIMARY KEY, value TEXT)");
+        db.exec("INSERT INTO sync_metadata_engine VALUES ('pairedStamp', '7')");
+    }
+    EXPECT_EQ(SyncMaintenance::unconfirmedChanges(path), 2);
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("INSERT INTO sync_metadata_engine VALUES ('recordsForgotten', '1')");
+    }
+    EXPECT_FALSE(SyncMaintenance::unconfirmedChanges(path)) << "records forgotten for an older database file";
 
     QStringList lines;
     const SyncDiagnosticLog log{[&](SyncDiagnosticLog::Level, const QString &line) { lines << line; }};
