@@ -328,12 +328,25 @@ void forgetRecordsOfALaterState(SQLite::Database &db)
         const QString &table = tables[i]->tableName();
         if (!tableExists(db, table))
             continue;
-        SQLite::Statement remove(db, QStringLiteral("DELETE FROM main.%1 WHERE EXISTS (SELECT 1 FROM sync_metadata.sync_metadata_tombstones"
-                                                    " AS t WHERE t.recordName = ? || ':' || main.%1.id)")
-                                         .arg(quotedIdentifier(table))
-                                         .toStdString());
-        remove.bind(1, table.toStdString());
-        deleted += remove.exec();
+        db.exec("SAVEPOINT sync_forget_table");
+        try {
+            SQLite::Statement remove(db, QStringLiteral("DELETE FROM main.%1 WHERE EXISTS (SELECT 1 FROM"
+                                                        " sync_metadata.sync_metadata_tombstones AS t WHERE t.recordName = ? || ':' || main.%1.id)")
+                                             .arg(quotedIdentifier(table))
+                                             .toStdString());
+            remove.bind(1, table.toStdString());
+            deleted += remove.exec();
+            db.exec("RELEASE sync_forget_table");
+        } catch (const SQLite::Exception &error) {
+            db.exec("ROLLBACK TO sync_forget_table");
+            db.exec("RELEASE sync_forget_table");
+            // The rows stay; without their tombstones the server's deletions, read again, remove them.
+            qCWarning(lcDatabase, "Could not remove the restored rows of %s deleted since: %s", qPrintable(table), error.what());
+            SQLite::Statement forget(db, "DELETE FROM sync_metadata.sync_metadata_tombstones"
+                                         " WHERE substr(recordName, 1, length(?1) + 1) = ?1 || ':'");
+            forget.bind(1, table.toStdString());
+            forget.exec();
+        }
     }
     db.exec("DELETE FROM sync_metadata.sync_metadata_metadata");
     SQLite::Statement flag(db, "INSERT OR REPLACE INTO sync_metadata.sync_metadata_engine (key, value) VALUES (?, '1')");

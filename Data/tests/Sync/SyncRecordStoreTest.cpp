@@ -1667,3 +1667,28 @@ TEST_F(RestoredAlone, AnOlderMainFileKeepsTheDeletionsAndTheUnsentChangesAndQueu
     EXPECT_TRUE(pendingOf(PatientSynchronized(), sentLater).has_value());
     EXPECT_EQ(store->queueRowsTheServerLacks(), 0);
 }
+
+// A restored row that cannot be removed (here a trigger of the file refuses) never stops the
+// database from opening: its tombstone goes instead, so the server's deletion, read again, applies.
+TEST_F(RestoredAlone, ARestoredRowThatCannotBeRemovedLeavesItsDeletionToTheServer)
+{
+    const QString deleted = QStringLiteral("11111111-1111-4111-8111-111111111111");
+    pool().write([&](SQLite::Database &db) { insertPatient(db, deleted, QStringLiteral("Borrada")); });
+    confirmAll();
+    close();
+    const QString copy = keepCopy(path(), QStringLiteral("main-copy"));
+    reopen();
+    exec(QStringLiteral("DELETE FROM patientRecord WHERE id = ?"), {deleted});
+    confirmAll(QStringLiteral("2-bbb"));
+    close();
+    restore(copy, path());
+    execOn(path(), "CREATE TRIGGER refuse_deletes BEFORE DELETE ON patientRecord BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    reopen();
+    EXPECT_TRUE(forgotten());
+    ASSERT_TRUE(row(PatientSynchronized(), deleted).has_value());
+    exec(QStringLiteral("DROP TRIGGER refuse_deletes"));
+    ASSERT_EQ(store->applyRemote({remoteDelete(PatientSynchronized(), deleted, QStringLiteral("2-bbb"), clock.now())}).front().outcome,
+              Outcome::applied);
+    EXPECT_FALSE(row(PatientSynchronized(), deleted).has_value());
+}
