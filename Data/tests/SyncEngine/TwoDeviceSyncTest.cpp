@@ -1876,7 +1876,10 @@ void replacedWhereNoWaitHearsIt(TwoDeviceSyncTest &test, Replaced moment)
     const QString patient = newId(), other = newId();
     test.write(a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
     a.start();
-    ASSERT_TRUE(waitUntil([&] { return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient); }));
+    // A waits on the server's feed.
+    ASSERT_TRUE(waitUntil([&] {
+        return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient) && server.openLongpolls() == 1;
+    }));
     const auto idleAgain = [&] {
         return readRow(a.pool(), QStringLiteral("patientRecord"), other).has_value() && a.store().unconfirmedChangeCount() == 0
                && !a.engine().isSendingChanges() && !a.engine().isFetchingChanges();
