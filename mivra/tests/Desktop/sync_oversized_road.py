@@ -4,11 +4,11 @@ A and B sync through the project's test server (or the CouchDB that MIVRA_TEST_C
 limit on one document is lowered to 16 KB. On A, away from the network, the doctor pastes a long
 letter into a new visit's notes, so that the visit's body passes the limit with nothing in it that
 could travel beside it as a file, and writes a short visit for another patient; then A is back on the
-network. The other visit and both patients reach B; the
-long visit (and the earlier version of its notes as long) reaches neither B nor the server, and what
-belongs to it and reached the server (a shorter earlier version, a to-do) is kept on B until it
-comes; A never says "Synced" while it waits, and names what the server refused as the doctor knows
-it: the visit of that patient on its day. Both quit cleanly.
+network. The other visit and both patients reach B. The long visit (and the earlier version of its
+notes as long) reaches neither B nor the server, and what belongs to it and reached the server (a
+shorter earlier version, a to-do) is kept on B until it comes. A never says "Synced" while it waits,
+and names what the server refused as the doctor knows it: the visit of that patient on its day. Both
+quit cleanly.
 """
 
 import ctypes
