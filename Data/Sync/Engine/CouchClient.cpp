@@ -54,9 +54,10 @@ CouchClient::Response CouchClient::download(const QString &documentId, const QSt
 }
 
 CouchClient::Response CouchClient::readStreamed(const QString &path, const QUrlQuery &query,
-                                                const std::function<bool(QByteArrayView)> &sink)
+                                                const std::function<bool(QByteArrayView)> &sink,
+                                                std::chrono::milliseconds readTimeout)
 {
-    return exchange("GET", path, {}, query, {}, {}, sink, std::numeric_limits<qint64>::max());
+    return exchange("GET", path, {}, query, {}, readTimeout, sink, std::numeric_limits<qint64>::max());
 }
 
 QByteArray CouchClient::target(const QString &path, const QString &attachment, const QUrlQuery &query) const

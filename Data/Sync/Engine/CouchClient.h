@@ -57,7 +57,8 @@ public:
     // GET below the database whose JSON answer, when 2xx, goes to `sink` as it arrives and is
     // held by nobody here: the sink bounds what it keeps, this answer has no limit of its own.
     // Throws as request() does; serverError too when the sink refuses the rest.
-    Response readStreamed(const QString &path, const QUrlQuery &query, const std::function<bool(QByteArrayView piece)> &sink);
+    Response readStreamed(const QString &path, const QUrlQuery &query, const std::function<bool(QByteArrayView piece)> &sink,
+                          std::chrono::milliseconds readTimeout = {});
 
     // PUT of one document with a body of `contentType` streamed from `source` (a document with its
     // files as multipart/related), so a file of any size is never held whole. Throws as request()

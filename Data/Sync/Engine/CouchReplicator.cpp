@@ -366,9 +366,9 @@ void CouchReplicator::prepareDatabase()
     CouchClient::throwForStatus(head);
 }
 
-std::optional<QString> CouchReplicator::readIdentity()
+std::optional<QString> CouchReplicator::readIdentity(CouchClient &client)
 {
-    const CouchClient::Response identity = m_context.client.request("GET", identityDocumentId);
+    const CouchClient::Response identity = client.request("GET", identityDocumentId);
     if (identity.status == 404 && identity.json().object().value(QStringLiteral("reason")).toString() == QLatin1String("missing"))
         return std::nullopt;
     CouchClient::throwForStatus(identity); // also a database that is gone
@@ -1693,17 +1693,50 @@ QString CouchReplicator::currentSequence()
     return sequenceText(page.value(QStringLiteral("last_seq")));
 }
 
-QString CouchReplicator::waitForChanges(const QString &since, std::chrono::milliseconds wait)
+std::optional<QString> CouchReplicator::waitForChanges(const QString &since, std::chrono::milliseconds wait,
+                                                      const std::function<bool()> &waiting)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("feed"), QStringLiteral("longpoll"));
     query.addQueryItem(QStringLiteral("since"), since);
     query.addQueryItem(QStringLiteral("timeout"), QString::number(wait.count()));
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("1"));
-    // Our own read time-out ends the wait even when the server ignores its `timeout`.
-    const QJsonObject page =
-        m_context.client.getJson(QStringLiteral("_changes"), query, wait + std::chrono::seconds(5)).object();
-    return sequenceText(page.value(QStringLiteral("last_seq")));
+    // One change at most: an answer far larger is not a longpoll's.
+    constexpr qsizetype largestAnswer = 4 * 1024 * 1024;
+    static const QByteArray opening = QByteArrayLiteral("{\"results\":[");
+    QByteArray body;
+    bool told = false;
+    bool givenUp = false;
+    const auto sink = [&](QByteArrayView piece) {
+        body.append(piece.data(), piece.size());
+        if (body.size() > largestAnswer)
+            return false;
+        // CouchDB opens the answer and sends a blank line once it waits: nothing but blanks after
+        // the opening means no change yet, and the wait is set on the database.
+        if (!told && waiting && body.trimmed().startsWith(opening) && body.trimmed().size() == opening.size()
+            && body.count('\n') >= 2) {
+            told = true;
+            if (!waiting()) {
+                givenUp = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    CouchClient::Response answer;
+    try {
+        // Our own read time-out ends the wait even when the server ignores its `timeout`.
+        answer = m_context.client.readStreamed(QStringLiteral("_changes"), query, sink, wait + std::chrono::seconds(5));
+    } catch (const SyncError &error) {
+        if (givenUp && error.code() == SyncError::Code::serverError)
+            return std::nullopt;
+        throw;
+    }
+    CouchClient::throwForStatus(answer);
+    const QJsonDocument page = QJsonDocument::fromJson(body);
+    if (!page.isObject())
+        throw SyncError(SyncError::Code::serverError);
+    return sequenceText(page.object().value(QStringLiteral("last_seq")));
 }
 
 } // namespace mivra

@@ -79,7 +79,9 @@ public:
     // The identity of the practice's database on the server (written now when it has none).
     QString databaseIdentity();
     // The server's identity of the database as it stands; nothing when it has none. Throws SyncError.
-    std::optional<QString> readIdentity();
+    std::optional<QString> readIdentity() { return readIdentity(m_context.client); }
+    // The same through `client`, for a reader that holds no replicator of its own.
+    static std::optional<QString> readIdentity(CouchClient &client);
 
     // The practice's data key: ours is published (wrapped under the sync key) when the server has
     // none; otherwise the server's is returned (it differs from ours on a joining device). Throws
@@ -99,8 +101,12 @@ public:
     // The server's current end of its changes feed, for a live feed to start from.
     QString currentSequence();
     // Waits (longpoll) for changes after `since`; returns the new sequence, which equals `since`
-    // when nothing changed before the server's or our time-out.
-    QString waitForChanges(const QString &since, std::chrono::milliseconds wait);
+    // when nothing changed before the server's or our time-out. A server that opens its answer
+    // once it waits, before any change (CouchDB does), has `waiting` called then, once, while the
+    // wait stays open: what it reads comes after the wait began, on whatever database the wait
+    // follows. When `waiting` answers false the wait is given up: nothing is returned.
+    std::optional<QString> waitForChanges(const QString &since, std::chrono::milliseconds wait,
+                                          const std::function<bool()> &waiting = {});
 
     static inline const QString dataKeyDocumentId = QStringLiteral("mivra:datakey");
     static inline const QString preferencesDocumentId = QStringLiteral("mivra:preferences");

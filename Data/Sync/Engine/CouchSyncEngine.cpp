@@ -9,6 +9,7 @@
 #include "Sync/Engine/SyncError.h"
 #include "Sync/SyncLog.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 namespace mivra {
@@ -144,6 +145,8 @@ void CouchSyncEngine::stop()
             m_client->cancel();
         if (m_watcherClient)
             m_watcherClient->cancel();
+        if (m_asideClient)
+            m_asideClient->cancel();
     }
     m_queueCondition.notify_all();
     m_workerThread->wait();
@@ -487,17 +490,35 @@ void CouchSyncEngine::watchChanges()
                 }, Qt::QueuedConnection);
             }
             QString next = since;
+            // The database is checked again once the server waits on it. A deletion ends a wait
+            // that is open, but one that came between the last check and this wait's start (or
+            // that check read while the deletion was still under way) ends none: a database made
+            // again meanwhile holds the wait silent, with the old sequence, until its end. Read
+            // after the wait began, the identity is the one of the database it waits on.
+            bool replaced = false;
+            std::exception_ptr checkFailed;
+            const auto waiting = [&] {
+                try {
+                    replaced = readIdentityAside() != identity;
+                } catch (...) {
+                    checkFailed = std::current_exception();
+                }
+                return !replaced && !checkFailed;
+            };
             try {
-                next = feed.waitForChanges(since, m_configuration.liveWait);
+                if (const std::optional<QString> waited = feed.waitForChanges(since, m_configuration.liveWait, waiting))
+                    next = *waited;
             } catch (const SyncError &error) {
                 if (error.code() != SyncError::Code::timedOut)
                     throw; // the server held the longpoll past its time-out: the identity is checked still
             }
+            if (checkFailed)
+                std::rethrow_exception(checkFailed); // a database gone, say: as a broken feed
             failures = 0;
-            // Checked while idle too: a database replaced (made again, or restored from a copy)
-            // begins its sequences anew, and a feed that waits past an end it will not reach for long
-            // hears nothing. It starts again from the new database's end, and a fetch heals it.
-            if (feed.readIdentity() != identity) {
+            // Checked at the wait's end too: a database replaced (made again, or restored from a
+            // copy) begins its sequences anew, and a feed that waits past an end it will not reach
+            // for long hears nothing. It starts again from the new database's end, and a fetch heals it.
+            if (replaced || feed.readIdentity() != identity) {
                 qCWarning(lcSyncData) << "The practice's database on the server was replaced: following its changes from its end";
                 since.clear();
                 continue;
@@ -533,6 +554,37 @@ void CouchSyncEngine::watchChanges()
         }
     }
     m_watcherClient.reset(); // its network objects belong to this thread
+}
+
+std::optional<QString> CouchSyncEngine::readIdentityAside()
+{
+    std::optional<QString> identity;
+    std::exception_ptr error;
+    const std::unique_ptr<QThread> reader(QThread::create([this, &identity, &error] {
+        try {
+            CouchClient client(m_configuration.server, m_configuration.password, m_configuration.readTimeout,
+                               m_configuration.maxAnswerBytes);
+            {
+                const std::lock_guard lock(m_queueMutex);
+                if (m_stopping)
+                    throw SyncError(SyncError::Code::cancelled);
+                m_asideClient = &client;
+            }
+            const auto forget = qScopeGuard([this] {
+                const std::lock_guard lock(m_queueMutex);
+                m_asideClient = nullptr;
+            });
+            identity = CouchReplicator::readIdentity(client);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    reader->setObjectName(QStringLiteral("SyncIdentityCheck"));
+    reader->start();
+    reader->wait();
+    if (error)
+        std::rethrow_exception(error);
+    return identity;
 }
 
 void CouchSyncEngine::checkAccount(AccountCheck done)

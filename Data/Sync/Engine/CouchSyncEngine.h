@@ -108,6 +108,9 @@ private:
     static bool isAutomatic(Job job);
     void poll();
     void watchChanges();
+    // The identity of the practice's database, read on a connection and thread of their own while
+    // the watcher's connection holds a wait open. Throws SyncError as the read does.
+    std::optional<QString> readIdentityAside();
     void prepareOnWorker();
     void transferOnWorker(bool sending);
 
@@ -139,6 +142,7 @@ private:
     bool m_stopped = false; // main thread
     std::unique_ptr<CouchClient> m_client;        // used on the worker thread only
     std::unique_ptr<CouchClient> m_watcherClient; // used on the watcher thread only
+    CouchClient *m_asideClient = nullptr;         // readIdentityAside()'s while it reads; under m_queueMutex
     std::unique_ptr<CouchReplicator> m_replicator;
     bool m_prepared = false; // worker thread only
     QByteArray m_dataKey;    // the practice's data key once prepared; worker thread only

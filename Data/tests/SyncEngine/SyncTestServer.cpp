@@ -323,4 +323,29 @@ bool SyncTestServer::replicate(const QString &source, const QString &target, con
     return replicator.exitStatus() == QProcess::NormalExit && replicator.exitCode() == 0;
 }
 
+void SyncTestServer::holdLongpolls() const
+{
+    putCommand(m_address, QStringLiteral("/_test/hold-longpolls"));
+}
+
+int SyncTestServer::heldLongpolls() const
+{
+    return QJsonDocument::fromJson(get(at(m_address, QStringLiteral("/_test/held-longpolls")))).object().value(QStringLiteral("count")).toInt(-1);
+}
+
+int SyncTestServer::openLongpolls() const
+{
+    return QJsonDocument::fromJson(get(at(m_address, QStringLiteral("/_test/held-longpolls")))).object().value(QStringLiteral("open")).toInt(-1);
+}
+
+void SyncTestServer::releaseLongpolls() const
+{
+    putCommand(m_address, QStringLiteral("/_test/release-longpolls"));
+}
+
+void SyncTestServer::lagDeletion(int reads) const
+{
+    putCommand(m_address, QStringLiteral("/_test/deletion-lag/%1").arg(reads));
+}
+
 } // namespace mivra::test

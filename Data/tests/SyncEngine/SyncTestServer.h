@@ -71,6 +71,19 @@ public:
     // From now on the changes feed answers every change after `since`, whatever `limit` asks.
     void ignoreChangesLimit() const;
 
+    // The moments a database replaced meets a client's changes feed (the local server only):
+    // holdLongpolls() keeps every longpoll that comes from now on before the server waits on its
+    // database, heldLongpolls() tells how many are kept so and openLongpolls() how many wait on a
+    // database, and releaseLongpolls() lets the kept ones go on, to
+    // wherever the database then stands. After lagDeletion(n) the next deletion of a database
+    // ends its open longpolls at once but is carried out only once `n` reads of its identity
+    // document have been answered from it, as a deletion still under way answers them.
+    void holdLongpolls() const;
+    int heldLongpolls() const;
+    int openLongpolls() const;
+    void releaseLongpolls() const;
+    void lagDeletion(int reads) const;
+
     // Every document (with its attachments inline) of a database, as the server holds it.
     QByteArray dumpDatabase(const QString &database) const;
 

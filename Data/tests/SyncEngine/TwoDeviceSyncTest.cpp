@@ -1857,6 +1857,75 @@ TEST_F(TwoDeviceSyncTest, ADatabaseMadeAgainRefusingAnIdleComputersUserIsToldWit
     replaceUnderAnIdleComputer(*this, MadeAgain::refusingTheMember);
 }
 
+// The practice's database deleted and made again empty where no wait of an idle computer hears
+// it: the deletion ends the computer's wait, but the identity it then reads still comes from the
+// database going (a deletion under way); or both come between two of its waits. Its next wait
+// starts on the new database with the old sequence, and would hear nothing for as long as it
+// waits: the computer checks the database once the server waits on it, and fills it.
+namespace {
+
+enum class Replaced { whileItsIdentityIsRead, betweenTwoWaits };
+
+void replacedWhereNoWaitHearsIt(TwoDeviceSyncTest &test, Replaced moment)
+{
+    SyncTestServer &server = test.server;
+    SyncDevice::Options idle = test.options(QStringLiteral("device-a"));
+    idle.automatic = true;
+    idle.liveWait = std::chrono::hours(1);
+    test.a = std::make_unique<SyncDevice>(idle);
+    SyncDevice &a = *test.a;
+    const QString patient = newId(), other = newId();
+    test.write(a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    a.start();
+    // A waits on the server's feed.
+    ASSERT_TRUE(waitUntil([&] {
+        return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient) && server.openLongpolls() == 1;
+    }));
+    const auto idleAgain = [&] {
+        return readRow(a.pool(), QStringLiteral("patientRecord"), other).has_value() && a.store().unconfirmedChangeCount() == 0
+               && !a.engine().isSendingChanges() && !a.engine().isFetchingChanges();
+    };
+
+    if (moment == Replaced::whileItsIdentityIsRead) {
+        test.write(*test.b, [&](SQLite::Database &db) { insertPatient(db, other, QStringLiteral("Otra")); });
+        expectOk(test.b->send());
+        ASSERT_TRUE(waitUntil([&] { return idleAgain() && server.openLongpolls() == 1; }));
+        server.holdLongpolls();
+        server.lagDeletion(1);
+        serverCall(server.address(), "DELETE", {}); // answered once A has read the identity still there
+    } else {
+        server.holdLongpolls();
+        // The news ends A's wait; the next one is kept before it begins.
+        test.write(*test.b, [&](SQLite::Database &db) { insertPatient(db, other, QStringLiteral("Otra")); });
+        expectOk(test.b->send());
+        ASSERT_TRUE(waitUntil([&] { return idleAgain() && server.heldLongpolls() == 1; }));
+        serverCall(server.address(), "DELETE", {});
+    }
+    server.createPracticeDatabase();
+    ASSERT_TRUE(waitUntil([&] { return server.heldLongpolls() == 1; }));
+    server.releaseLongpolls();
+    EXPECT_TRUE(waitUntil([&] {
+        return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient)
+               && serverHolds(server.address(), QStringLiteral("patientRecord:") + other) && a.store().unconfirmedChangeCount() == 0;
+    }));
+}
+
+} // namespace
+
+TEST_F(TwoDeviceSyncTest, ADatabaseMadeAgainWhileAnIdleComputerReadsItsIdentityIsFilledWithoutWaitingOutItsFeed)
+{
+    if (server.isExternal())
+        GTEST_SKIP() << "holds the server's answers: the local test server only";
+    replacedWhereNoWaitHearsIt(*this, Replaced::whileItsIdentityIsRead);
+}
+
+TEST_F(TwoDeviceSyncTest, ADatabaseMadeAgainBetweenTwoWaitsOfAnIdleComputerIsFilledWithoutWaitingOutItsFeed)
+{
+    if (server.isExternal())
+        GTEST_SKIP() << "holds the server's answers: the local test server only";
+    replacedWhereNoWaitHearsIt(*this, Replaced::betweenTwoWaits);
+}
+
 // B's data folder is restored from its own backup. Its first round reads nothing (a send with
 // nothing to send); the changes are still read from the start at the next one, so the records and
 // files added after the backup arrive.

@@ -231,9 +231,23 @@ app.delete('/:db', (req, res, next) => {
   next();
 });
 const knownDatabases = new Set();
+// For the tests: a deletion still under way (`PUT /_test/deletion-lag/<n>`, for the next one). It
+// ends the database's open longpolls at once, as CouchDB's does, but the database goes only once n
+// reads of its identity document have been answered, as from a shard not yet removed.
+let deletionLag = 0;
+const lingering = new Map(); // database name -> { reads left, the deletion to carry on }
+app.put('/_test/deletion-lag/:n', (req, res) => {
+  deletionLag = Number(req.params.n);
+  res.json({ ok: true });
+});
 app.get('/:db/_local/:id', (req, res) => {
   if (!instances.has(req.params.db) && !knownDatabases.has(req.params.db)) {
     return res.status(404).json({ error: 'not_found', reason: 'Database does not exist.' });
+  }
+  const going = req.params.id === 'mivra-database' && lingering.get(req.params.db);
+  if (going && --going.reads <= 0) {
+    lingering.delete(req.params.db);
+    res.on('finish', () => setImmediate(going.carryOn));
   }
   const found = instanceOf(req.params.db).local.get(req.params.id);
   if (!found) return res.status(404).json({ error: 'not_found', reason: 'missing' });
@@ -283,18 +297,52 @@ function incoming(db, since) {
   if (!match) return since;
   return match[2] === instanceOf(db).token ? match[1] : '0';
 }
+// For the tests: longpolls held before the server waits on their database
+// (`PUT /_test/hold-longpolls`), counted (`GET /_test/held-longpolls`) and let go on
+// (`PUT /_test/release-longpolls`), so that a database replaced meanwhile meets the wait as it
+// would in the moment between a client's two waits.
+let holdingLongpolls = false;
+const heldLongpolls = [];
+app.put('/_test/hold-longpolls', (req, res) => {
+  holdingLongpolls = true;
+  res.json({ ok: true });
+});
+app.get('/_test/held-longpolls', (req, res) => {
+  let open = 0;
+  for (const ends of openLongpolls.values()) open += ends.size;
+  res.json({ count: heldLongpolls.length, open });
+});
+app.put('/_test/release-longpolls', (req, res) => {
+  holdingLongpolls = false;
+  for (const goOn of heldLongpolls.splice(0)) setImmediate(goOn);
+  res.json({ ok: true });
+});
+app.get('/:db/_changes', (req, res, next) => {
+  if (!holdingLongpolls || req.params.db.startsWith('_') || req.query.feed !== 'longpoll') return next();
+  heldLongpolls.push(next);
+});
 // Like CouchDB, a longpoll open on a database that is deleted ends at once, with no results and
-// the sequence it was given (express-pouchdb would hold it until a change comes).
+// the sequence it was given (express-pouchdb would hold it until a change comes). Like CouchDB's,
+// the answer opens once the server waits on the database: its beginning and a blank line come
+// before any change, the rest when the wait ends.
 const openLongpolls = new Map(); // database name -> the ends of its open longpolls
 app.use('/:db', (req, res, next) => {
   const db = req.params.db;
   if (db.startsWith('_')) return next();
   if (req.method === 'DELETE' && req.path === '/') {
-    res.on('finish', () => {
-      if (res.statusCode >= 300) return;
+    const endPolls = () => {
       for (const endPoll of openLongpolls.get(db) || []) endPoll();
       openLongpolls.delete(db);
+    };
+    res.on('finish', () => {
+      if (res.statusCode < 300) endPolls();
     });
+    if (deletionLag > 0 && knownDatabases.has(db)) {
+      endPolls();
+      lingering.set(db, { reads: deletionLag, carryOn: next });
+      deletionLag = 0;
+      return;
+    }
     return next();
   }
   if (req.method !== 'GET' || req.path !== '/_changes' || req.query.feed !== 'longpoll') return next();
@@ -309,14 +357,30 @@ app.use('/:db', (req, res, next) => {
     return end(...args);
   };
   const endPoll = () => {
-    if (ended || res.headersSent) return;
+    if (ended || (res.headersSent && !res.locals.changesOpened)) return;
     ended = true;
+    const rest = { last_seq: since, pending: 0 };
+    if (res.locals.changesOpened) {
+      end('],' + JSON.stringify(rest).slice(1) + '\n');
+      return;
+    }
     res.status(200).setHeader('Content-Type', 'application/json');
-    end(JSON.stringify({ results: [], last_seq: since, pending: 0 }) + '\n');
+    end(JSON.stringify(Object.assign({ results: [] }, rest)) + '\n');
   };
   if (!openLongpolls.has(db)) openLongpolls.set(db, new Set());
   openLongpolls.get(db).add(endPoll);
   res.on('close', () => openLongpolls.get(db)?.delete(endPoll));
+  if (knownDatabases.has(db)) {
+    // What express-pouchdb sets after this is dropped: the answer's head has gone.
+    const setHeader = res.setHeader.bind(res);
+    const removeHeader = res.removeHeader.bind(res);
+    res.setHeader = (...args) => (res.headersSent ? res : setHeader(...args));
+    res.removeHeader = (...args) => (res.headersSent ? undefined : removeHeader(...args));
+    res.status(200);
+    setHeader('Content-Type', 'application/json');
+    write('{"results":[\n\n');
+    res.locals.changesOpened = true;
+  }
   next();
 });
 app.use('/:db', (req, res, next) => {
@@ -346,7 +410,16 @@ app.use('/:db', (req, res, next) => {
           answer.update_seq = opaque(db, answer.update_seq);
           answer.instance_start_time = instanceOf(db).token;
         }
-        body = Buffer.from(JSON.stringify(answer) + '\n');
+        if (changes && res.locals.changesOpened) {
+          // The answer's beginning has gone (above): the changes and what follows them.
+          const rest = Object.assign({}, answer);
+          delete rest.results;
+          const restText = JSON.stringify(rest);
+          body = Buffer.from((answer.results || []).map((result) => JSON.stringify(result)).join(',\n')
+                             + '\n]' + (restText === '{}' ? '}' : ',' + restText.slice(1)) + '\n');
+        } else {
+          body = Buffer.from(JSON.stringify(answer) + '\n');
+        }
       }
     } catch (error) {
       // not JSON: as it came
