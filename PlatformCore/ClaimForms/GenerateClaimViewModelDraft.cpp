@@ -1,0 +1,115 @@
+// The claim form's unsaved corrections kept across the form's going without Close.
+#include "ClaimForms/GenerateClaimViewModel.h"
+
+#include "Files/FileStorageManager.h"
+#include "Files/SafePath.h"
+#include "Infrastructure/LogCategories.h"
+#include "Infrastructure/SafeErrorDescription.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mivra {
+
+namespace {
+
+const QString claimDraftsFolder = QStringLiteral("claim-drafts");
+
+QString claimDraftName(const QUuid &visitId)
+{
+    return visitId.toString(QUuid::WithoutBraces);
+}
+
+QString claimDraftsFolderOf(const FileStorageManager &storage)
+{
+    return QDir(storage.baseURL()).filePath(claimDraftsFolder);
+}
+
+// Where the visit's draft lies, named as the store names the files it writes.
+std::optional<QString> claimDraftPath(const FileStorageManager &storage, const QUuid &visitId)
+{
+    return SafePath::resolve(claimDraftsFolderOf(storage), claimDraftName(visitId));
+}
+
+} // namespace
+
+void GenerateClaimViewModel::settleForm()
+{
+    m_settledForm = snapshotJSON();
+}
+
+bool GenerateClaimViewModel::hasUnsavedCorrections() const
+{
+    return m_settledForm && snapshotJSON() != m_settledForm;
+}
+
+void GenerateClaimViewModel::keepDraft()
+{
+    if (!m_settledForm || !m_collaborators.storage)
+        return;
+    if (m_visitDeleted || !hasUnsavedCorrections()) {
+        discardDraft();
+        return;
+    }
+    const std::optional<QString> draft = snapshotJSON();
+    if (!draft)
+        return;
+    try {
+        const auto writer = m_collaborators.storage->encryptedWriter(claimDraftsFolderOf(*m_collaborators.storage),
+                                                                     claimDraftName(m_visit.id));
+        const QByteArray bytes = draft->toUtf8();
+        writer->write(bytes.constData(), bytes.size());
+        writer->commit();
+    } catch (...) {
+        qCWarning(lcAppError).noquote() << "Could not keep the claim form's unsaved corrections:"
+                                        << SafeErrorDescription::describe(std::current_exception());
+    }
+}
+
+bool GenerateClaimViewModel::restoreDraft()
+{
+    if (!m_collaborators.storage)
+        return false;
+    const std::optional<QString> found = claimDraftPath(*m_collaborators.storage, m_visit.id);
+    if (!found || !QFileInfo::exists(*found))
+        return false;
+    const QString &path = *found;
+    std::optional<ClaimFormSnapshot> snapshot;
+    try {
+        const FileStorageManager::DecryptedFile plain = m_collaborators.storage->decryptedCopy(path);
+        QFile file(plain.url());
+        if (file.open(QIODevice::ReadOnly))
+            snapshot = ClaimFormSnapshot::fromJsonText(QString::fromUtf8(file.readAll()));
+    } catch (...) {
+        qCWarning(lcAppError).noquote() << "Could not read the claim form's kept corrections:"
+                                        << SafeErrorDescription::describe(std::current_exception());
+        return false;
+    }
+    if (!snapshot) {
+        // Unreadable as a form: nothing of it can be shown, and it would stand in the way for good.
+        QFile::remove(path);
+        return false;
+    }
+    applySnapshot(*snapshot);
+    if (!m_restoredDraft) {
+        m_restoredDraft = true;
+        emit restoredDraftChanged();
+    }
+    return true;
+}
+
+void GenerateClaimViewModel::discardDraft()
+{
+    if (m_restoredDraft) {
+        m_restoredDraft = false;
+        emit restoredDraftChanged();
+    }
+    if (!m_collaborators.storage)
+        return;
+    const std::optional<QString> path = claimDraftPath(*m_collaborators.storage, m_visit.id);
+    if (path && QFileInfo::exists(*path) && !QFile::remove(*path))
+        qCWarning(lcAppError) << "Could not remove the claim form's kept corrections";
+}
+
+} // namespace mivra
