@@ -1,8 +1,8 @@
 // The claim form's unsaved corrections kept across the form's going without Close.
 #include "ClaimForms/GenerateClaimViewModel.h"
 
+#include "Files/ClaimDrafts.h"
 #include "Files/FileStorageManager.h"
-#include "Files/SafePath.h"
 #include "Infrastructure/LogCategories.h"
 #include "Infrastructure/SafeErrorDescription.h"
 
@@ -11,28 +11,6 @@
 #include <QFileInfo>
 
 namespace mivra {
-
-namespace {
-
-const QString claimDraftsFolder = QStringLiteral("claim-drafts");
-
-QString claimDraftName(const QUuid &visitId)
-{
-    return visitId.toString(QUuid::WithoutBraces);
-}
-
-QString claimDraftsFolderOf(const FileStorageManager &storage)
-{
-    return QDir(storage.baseURL()).filePath(claimDraftsFolder);
-}
-
-// Where the visit's draft lies, named as the store names the files it writes.
-std::optional<QString> claimDraftPath(const FileStorageManager &storage, const QUuid &visitId)
-{
-    return SafePath::resolve(claimDraftsFolderOf(storage), claimDraftName(visitId));
-}
-
-} // namespace
 
 void GenerateClaimViewModel::settleForm()
 {
@@ -56,8 +34,8 @@ void GenerateClaimViewModel::keepDraft()
     if (!draft)
         return;
     try {
-        const auto writer = m_collaborators.storage->encryptedWriter(claimDraftsFolderOf(*m_collaborators.storage),
-                                                                     claimDraftName(m_visit.id));
+        const QFileInfo draftFile(ClaimDrafts::path(*m_collaborators.storage, m_visit.id));
+        const auto writer = m_collaborators.storage->encryptedWriter(draftFile.path(), draftFile.fileName());
         const QByteArray bytes = draft->toUtf8();
         writer->write(bytes.constData(), bytes.size());
         writer->commit();
@@ -71,10 +49,9 @@ bool GenerateClaimViewModel::restoreDraft()
 {
     if (!m_collaborators.storage)
         return false;
-    const std::optional<QString> found = claimDraftPath(*m_collaborators.storage, m_visit.id);
-    if (!found || !QFileInfo::exists(*found))
+    const QString path = ClaimDrafts::path(*m_collaborators.storage, m_visit.id);
+    if (!QFileInfo::exists(path))
         return false;
-    const QString &path = *found;
     std::optional<ClaimFormSnapshot> snapshot;
     try {
         const FileStorageManager::DecryptedFile plain = m_collaborators.storage->decryptedCopy(path);
@@ -107,9 +84,7 @@ void GenerateClaimViewModel::discardDraft()
     }
     if (!m_collaborators.storage)
         return;
-    const std::optional<QString> path = claimDraftPath(*m_collaborators.storage, m_visit.id);
-    if (path && QFileInfo::exists(*path) && !QFile::remove(*path))
-        qCWarning(lcAppError) << "Could not remove the claim form's kept corrections";
+    ClaimDrafts::remove(*m_collaborators.storage, m_visit.id);
 }
 
 } // namespace mivra
