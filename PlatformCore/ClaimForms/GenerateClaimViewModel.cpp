@@ -1068,7 +1068,7 @@ QFuture<std::optional<QByteArray>> GenerateClaimViewModel::drawAndSave(PdfDrawin
             setErrorMessage(outcome.error);
         } else {
             // What was saved is the form now; edits made while it was written stay unsaved.
-            m_settledForm = outcome.savedFormData;
+            m_settledForm = correctionsOf(outcome.savedFormData);
             discardDraft();
         }
         setSaving(false);

@@ -300,6 +300,7 @@ private:
     void setSavedInvoiceId(const std::optional<QUuid> &id);
     void applyProfile(const ProviderProfile &profile);
     void applySnapshot(const ClaimFormSnapshot &snapshot);
+    static std::optional<QString> correctionsOf(const std::optional<QString> &snapshotText);
 
     Visit m_visit;
     Patient m_patient;

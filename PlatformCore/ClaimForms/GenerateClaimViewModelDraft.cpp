@@ -12,14 +12,28 @@
 
 namespace mivra {
 
+// What the doctor can change of a form: the snapshot without the texts that follow from today's
+// date, so a form left open over midnight has no corrections of its own.
+std::optional<QString> GenerateClaimViewModel::correctionsOf(const std::optional<QString> &snapshotText)
+{
+    if (!snapshotText)
+        return std::nullopt;
+    std::optional<ClaimFormSnapshot> snapshot = ClaimFormSnapshot::fromJsonText(*snapshotText);
+    if (!snapshot)
+        return snapshotText;
+    snapshot->fields.remove(toText(ClaimFieldKey::claimDate));
+    snapshot->fields.remove(toText(ClaimFieldKey::age));
+    return snapshot->toJsonText();
+}
+
 void GenerateClaimViewModel::settleForm()
 {
-    m_settledForm = snapshotJSON();
+    m_settledForm = correctionsOf(snapshotJSON());
 }
 
 bool GenerateClaimViewModel::hasUnsavedCorrections() const
 {
-    return m_settledForm && snapshotJSON() != m_settledForm;
+    return m_settledForm && correctionsOf(snapshotJSON()) != m_settledForm;
 }
 
 void GenerateClaimViewModel::keepDraft()

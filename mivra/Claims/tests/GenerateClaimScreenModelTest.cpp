@@ -554,6 +554,22 @@ TEST_F(UnsavedClaimCorrections, AreForgottenByCloseOrASave)
     EXPECT_FALSE(screen->claim()->restoredDraft());
 }
 
+// Today's date is printed on the form, but a new day is no correction of the doctor's: a form left
+// open over midnight keeps nothing.
+TEST_F(UnsavedClaimCorrections, ANewDayIsNone)
+{
+    QDateTime now = at(12);
+    GenerateClaimViewModel::Collaborators parts = collaborators();
+    parts.clock = [&now] { return now; };
+    auto screen = makeScreen(parts);
+    screen->appear();
+    ASSERT_TRUE(waitUntil([&] { return screen->claim()->isSettled(); }));
+    now = now.addDays(1);
+    EXPECT_FALSE(screen->claim()->hasUnsavedCorrections());
+    screen->claim()->setPhone(QStringLiteral("809-555-0999"));
+    EXPECT_TRUE(screen->claim()->hasUnsavedCorrections());
+}
+
 // A quit while the form is still being filled must not take away corrections it has not shown yet.
 TEST_F(UnsavedClaimCorrections, AreKeptByAFormQuitBeforeItWasFilled)
 {
