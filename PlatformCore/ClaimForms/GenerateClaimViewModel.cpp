@@ -1064,8 +1064,13 @@ QFuture<std::optional<QByteArray>> GenerateClaimViewModel::drawAndSave(PdfDrawin
             setSavedInvoiceId(outcome.savedInvoiceId);
             m_savedFormData = outcome.savedFormData;
         }
-        if (outcome.error)
+        if (outcome.error) {
             setErrorMessage(outcome.error);
+        } else {
+            // What was saved is the form now; edits made while it was written stay unsaved.
+            m_settledForm = correctionsOf(outcome.savedFormData);
+            discardDraft();
+        }
         setSaving(false);
         return outcome.error ? std::nullopt : outcome.pdf;
     });

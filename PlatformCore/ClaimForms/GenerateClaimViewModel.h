@@ -106,6 +106,25 @@ public:
     // The last saved form of the visit, once; nothing changes when there is none.
     QFuture<void> restoreSavedForm();
 
+    // Unsaved corrections. The form is settled once it is filled (the profile's values and the
+    // saved form laid over the pre-fill) and again by every successful save; what differs from
+    // the settled form afterwards has not been saved.
+    void settleForm();
+    bool isSettled() const { return m_settledForm.has_value(); }
+    bool hasUnsavedCorrections() const;
+    // A form that goes without Close (its window closed, the application quit or ended by the
+    // session) keeps its unsaved corrections as the visit's claim draft: sealed with the device
+    // key beside the practice's files, one per visit, never synchronised. The next opening of the
+    // visit's form lays the draft over the filled form, where it stays unsaved until the doctor
+    // saves or closes; a save or Close forgets it. keepDraft writes nothing before the form is
+    // settled, so a draft not yet restored is never lost to an early quit; with nothing unsaved it
+    // removes the visit's draft. Failures are logged and block nothing.
+    void keepDraft();
+    // Whether a draft was laid over the form.
+    bool restoreDraft();
+    void discardDraft();
+    bool restoredDraft() const { return m_restoredDraft; }
+
     // The reaction to a new insurer choice made on the screen.
     void insurerDidChange(std::optional<Insurer> insurer);
     void applyDoctorCodeDefault();
@@ -268,6 +287,7 @@ signals:
     void errorMessageChanged();
     void savedInvoiceIdChanged();
     void visitDeletedChanged();
+    void restoredDraftChanged();
 
 private:
     static ProviderProfile blankProfile(const QDateTime &now);
@@ -280,6 +300,7 @@ private:
     void setSavedInvoiceId(const std::optional<QUuid> &id);
     void applyProfile(const ProviderProfile &profile);
     void applySnapshot(const ClaimFormSnapshot &snapshot);
+    static std::optional<QString> correctionsOf(const std::optional<QString> &snapshotText);
 
     Visit m_visit;
     Patient m_patient;
@@ -328,6 +349,9 @@ private:
     // window's (or device's) save of the same claim is told apart by.
     std::optional<QString> m_savedFormData;
     bool m_suppressNextInsurerReaction = false;
+    // The form as last filled or saved; nothing until the form is settled.
+    std::optional<QString> m_settledForm;
+    bool m_restoredDraft = false;
 };
 
 } // namespace mivra

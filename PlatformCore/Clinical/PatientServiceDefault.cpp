@@ -3,6 +3,7 @@
 #include "Clinical/PatientServiceError.h"
 #include "Database/DatabaseRecord.h"
 #include "Domain/FoldedQuery.h"
+#include "Files/ClaimDrafts.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
@@ -90,8 +91,10 @@ void PatientServiceDefault::removeFiles(const PatientRepository::RemovedFiles &f
         m_fileStorageManager->deleteAttachmentFile(path);
     for (const QString &path : files.invoicePaths)
         m_fileStorageManager->deleteInsuranceInvoiceFile(path);
-    for (const QUuid &visitId : files.visitIds)
+    for (const QUuid &visitId : files.visitIds) {
         m_fileStorageManager->deleteAttachmentFolder(visitId);
+        ClaimDrafts::remove(*m_fileStorageManager, visitId);
+    }
     try {
         m_fileStorageManager->removeEmptyAttachmentFolders();
     } catch (...) {

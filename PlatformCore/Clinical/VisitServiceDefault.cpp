@@ -1,5 +1,6 @@
 #include "Clinical/VisitServiceDefault.h"
 
+#include "Files/ClaimDrafts.h"
 #include "Files/FileStorageManager.h"
 #include "Repositories/ActionItemWorkflowServicing.h"
 #include "Repositories/PatientRepository.h"
@@ -104,8 +105,10 @@ Visit VisitServiceDefault::updateVisit(const Visit &visit, const std::optional<Q
 void VisitServiceDefault::deleteVisit(const QUuid &id)
 {
     m_visitRepository->deleteWithDependants(id);
-    if (m_fileStorageManager)
+    if (m_fileStorageManager) {
         m_fileStorageManager->deleteAttachmentFolder(id);
+        ClaimDrafts::remove(*m_fileStorageManager, id);
+    }
 }
 
 void VisitServiceDefault::addRevision(const Visit &visit, VisitRevision::ChangeType changeType)

@@ -110,13 +110,19 @@ GenerateClaimScreenModel::GenerateClaimScreenModel(std::unique_ptr<GenerateClaim
     connect(vm, &GenerateClaimViewModel::visitDeletedChanged, this, &GenerateClaimScreenModel::actionStateChanged);
     connect(vm, &GenerateClaimViewModel::errorMessageChanged, this, &GenerateClaimScreenModel::errorMessageChanged);
     connect(vm, &GenerateClaimViewModel::profileLoadedChanged, this, &GenerateClaimScreenModel::defaultsPromptChanged);
+    connect(vm, &GenerateClaimViewModel::restoredDraftChanged, this, &GenerateClaimScreenModel::draftNoticeChanged);
     if (!m_claim->insurer())
         m_previewState = PreviewState::noInsurer;
     else
         m_previewState = m_claim->formTemplate() ? PreviewState::rendering : PreviewState::noTemplate;
 }
 
-GenerateClaimScreenModel::~GenerateClaimScreenModel() = default;
+GenerateClaimScreenModel::~GenerateClaimScreenModel()
+{
+    // Gone without Close: the window closed, or the application quit or was ended by the session.
+    if (!m_closedByDoctor)
+        m_claim->keepDraft();
+}
 
 QObject *GenerateClaimScreenModel::claimObject() const
 {
@@ -131,7 +137,12 @@ void GenerateClaimScreenModel::appear()
     m_appeared = true;
     // The saved form is laid over the profile's values, so it waits for them.
     deliverOnOwnerThread<void>(this, m_claim->loadProfile(), [this](QFuture<void>, QPromise<void> &promise) {
-        m_claim->restoreSavedForm();
+        // Corrections kept when the form last went without being saved come over the saved form.
+        deliverOnOwnerThread<void>(this, m_claim->restoreSavedForm(), [this](QFuture<void>, QPromise<void> &restored) {
+            m_claim->settleForm();
+            m_claim->restoreDraft();
+            restored.finish();
+        });
         promise.finish();
     });
     m_claim->observeAcceptedInsurers();
@@ -737,7 +748,18 @@ void GenerateClaimScreenModel::saveClaim()
 
 void GenerateClaimScreenModel::close()
 {
+    // Close keeps nothing: the doctor left the corrections.
+    m_closedByDoctor = true;
+    m_claim->discardDraft();
     Q_EMIT closeRequested();
+}
+
+QString GenerateClaimScreenModel::draftNotice() const
+{
+    if (!m_claim->restoredDraft())
+        return {};
+    //: Claim form: shown when corrections typed but not saved before the form or Mivra closed are back in the form
+    return tr("Your unsaved changes from last time are back. Save the claim to keep them; Close discards them.");
 }
 
 // Draws the claim PDF, saves the claim with it, then prints, exports or finishes. The buttons go

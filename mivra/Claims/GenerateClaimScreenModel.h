@@ -84,6 +84,8 @@ class GenerateClaimScreenModel : public QObject
     Q_PROPERTY(bool canSaveAsDefaults READ canSaveAsDefaults NOTIFY defaultsPromptChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool parked READ parked NOTIFY parkedChanged)
+    // Said over the form while it shows corrections kept from an opening that ended unsaved.
+    Q_PROPERTY(QString draftNotice READ draftNotice NOTIFY draftNoticeChanged)
 
 public:
     enum class PreviewState { noInsurer, noTemplate, rendering, shown, failed };
@@ -202,6 +204,8 @@ public:
     Q_INVOKABLE void print();
     Q_INVOKABLE void exportPdf();
     Q_INVOKABLE void saveClaim();
+    // Close: nothing is saved, and corrections kept from an earlier opening are dropped. A screen
+    // that goes any other way keeps its unsaved corrections for the next opening of the form.
     Q_INVOKABLE void close();
     // Where the export dialog starts: the suggested name, made one safe file name, in the home folder.
     Q_INVOKABLE QUrl exportFileUrl() const;
@@ -220,6 +224,8 @@ public:
 
     QString errorMessage() const;
     Q_INVOKABLE void clearError();
+
+    QString draftNotice() const;
 
     // The rules of the screen's geometry. A column is as wide as its kind asks, and wider where a
     // word of its header (11 px, semibold, 8 px padding each side) would not fit whole; the
@@ -249,6 +255,7 @@ signals:
     void exportRequested(const QString &fileName);
     void addInsurerRequested();
     void parkedChanged();
+    void draftNoticeChanged();
     // A print, export or save finished its work (for tests and the host).
     void actionFinished();
 
@@ -274,6 +281,7 @@ private:
     bool m_appeared = false;
     bool m_busy = false;
     bool m_parked = false;
+    bool m_closedByDoctor = false;
     bool m_showingDefaultsPrompt = false;
     QSizeF m_sheetSize;
     QTimer m_previewTimer;

@@ -188,6 +188,22 @@ Popup {
             }
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
+        // Corrections kept when the form last went unsaved are back in it.
+        Label {
+            objectName: "draftNotice"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            visible: text.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: Theme.secondaryText
+            text: root.form.draftNotice
+        }
 
         SplitView {
             Layout.fillWidth: true

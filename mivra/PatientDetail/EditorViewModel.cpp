@@ -612,6 +612,11 @@ QVariantList EditorViewModel::newPatientSuggestionList() const
     return list;
 }
 
+bool EditorViewModel::holdsTypedNewVisitNotes() const
+{
+    return m_state.kind == EditorState::Kind::creating && !m_richNotesText.plainText().trimmed().isEmpty();
+}
+
 QString EditorViewModel::richNotesStoredText() const
 {
     return m_richNotesText.isEmpty() ? QString() : m_richNotesText.toStoredText();

@@ -157,6 +157,9 @@ public:
     bool isLoadingActiveTimelines() const { return m_timelineLoad.isRunning(); }
     quint64 editGeneration() const { return m_editGeneration; }
     bool isCreatingVisit() const { return m_creatingVisit; }
+    // A New Visit holds notes typed for it: nothing of them is stored until its patient is chosen
+    // in its own search, so replacing it (a patient opened from the sidebar) would drop them.
+    bool holdsTypedNewVisitNotes() const;
     // Writes queued or running, or loads whose result has not arrived.
     bool isBusy() const
     {

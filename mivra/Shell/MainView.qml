@@ -114,6 +114,22 @@ Rectangle {
         onDismissed: root.viewModel.showingDeleteAllAlert = false
     }
 
+    // A patient opened while a New Visit holds typed notes, which are stored only with the visit.
+    NoticeAlert {
+        shown: root.viewModel.confirmingNewVisitDiscard
+        //: New visit: title of the question asked when another patient is opened before the new visit's patient was chosen
+        title: qsTr("Discard the new visit's notes?")
+        //: New visit: what opening another patient's record does to the notes typed for a new visit
+        message: qsTr("The notes you typed are saved once you choose this visit's patient in its search. Opening another record now discards them.")
+        //: New visit: stay on the new visit with its notes
+        cancelText: qsTr("Keep Editing")
+        //: New visit: drop the typed notes and open the chosen patient's record
+        buttonText: qsTr("Discard Notes")
+        buttonTint: Theme.error
+        onAccepted: root.viewModel.discardNewVisitAndOpenPatient()
+        onDismissed: root.viewModel.keepNewVisit()
+    }
+
     ErrorAlert {
         message: root.viewModel.errorMessage
         onDismissed: root.viewModel.clearError()

@@ -275,6 +275,35 @@ void MainViewModel::openPatient(const QString &patientId)
 
 void MainViewModel::openPatient(const QUuid &patientId)
 {
+    if (m_patientDetail && m_patientDetail->editor()->holdsTypedNewVisitNotes()) {
+        m_patientAwaitingDiscard = patientId;
+        Q_EMIT confirmingNewVisitDiscardChanged();
+        return;
+    }
+    openPatientNow(patientId);
+}
+
+void MainViewModel::discardNewVisitAndOpenPatient()
+{
+    const std::optional<QUuid> patientId = std::exchange(m_patientAwaitingDiscard, std::nullopt);
+    if (!patientId)
+        return;
+    Q_EMIT confirmingNewVisitDiscardChanged();
+    openPatientNow(*patientId);
+}
+
+void MainViewModel::keepNewVisit()
+{
+    if (!m_patientAwaitingDiscard)
+        return;
+    m_patientAwaitingDiscard.reset();
+    // The sidebar showed the patient chosen; the New Visit stays, with no patient of its own.
+    m_sidebar.setSelectedPatientId(std::nullopt);
+    Q_EMIT confirmingNewVisitDiscardChanged();
+}
+
+void MainViewModel::openPatientNow(const QUuid &patientId)
+{
     m_open.run(
         [patients = m_services.patients, visits = m_services.visits, patientId] {
             Opened opened;

@@ -52,6 +52,8 @@ class MainViewModel : public QObject
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible NOTIFY detailViewModeChanged)
     Q_PROPERTY(bool showingDeleteAllAlert READ showingDeleteAllAlert WRITE setShowingDeleteAllAlert NOTIFY showingDeleteAllAlertChanged)
     Q_PROPERTY(bool isDeletingAll READ isDeletingAll NOTIFY isDeletingAllChanged)
+    // A patient was asked for while a New Visit holds typed notes: the doctor is asked first.
+    Q_PROPERTY(bool confirmingNewVisitDiscard READ confirmingNewVisitDiscard NOTIFY confirmingNewVisitDiscardChanged)
     Q_PROPERTY(QVariant settingsTargetSection READ settingsTargetSectionValue NOTIFY settingsTargetSectionChanged)
     Q_PROPERTY(QString focusedPatientId READ focusedPatientIdText NOTIFY focusChanged)
     Q_PROPERTY(QString detailPatientName READ detailPatientName NOTIFY focusChanged)
@@ -177,8 +179,13 @@ public:
     Q_INVOKABLE void startNewPatient();
     // Opens the patient at their newest visit, or on their own when they have none; an id that
     // matches no patient asks every screen to reload and changes nothing here.
+    // While a New Visit holds typed notes the patient waits for the doctor's answer instead:
+    // discardNewVisitAndOpenPatient() drops the notes and opens it, keepNewVisit() stays.
     Q_INVOKABLE void openPatient(const QString &patientId);
     void openPatient(const QUuid &patientId);
+    bool confirmingNewVisitDiscard() const { return m_patientAwaitingDiscard.has_value(); }
+    Q_INVOKABLE void discardNewVisitAndOpenPatient();
+    Q_INVOKABLE void keepNewVisit();
     void openVisitEditor(const Patient &patient, const std::optional<Visit> &visit);
     Q_INVOKABLE void closeVisitEditor();
     // Deletes every patient with their visits, files, invoices and claim reports, then the
@@ -204,6 +211,7 @@ Q_SIGNALS:
     void navigationEdgeChanged();
     void showingDeleteAllAlertChanged();
     void isDeletingAllChanged();
+    void confirmingNewVisitDiscardChanged();
     void settingsTargetSectionChanged();
     void focusChanged();
     void errorChanged();
@@ -221,6 +229,7 @@ private:
     };
 
     void selectVisit(const Visit &visit);
+    void openPatientNow(const QUuid &patientId);
     void showDetail(const std::optional<Patient> &patient, const std::optional<Visit> &visit);
     void showFailure(const QString &operation, const std::exception_ptr &error);
 
@@ -233,6 +242,7 @@ private:
     NavigationEdge m_navigationEdge = NavigationEdge::trailing;
     bool m_showingDeleteAllAlert = false;
     bool m_isDeletingAll = false;
+    std::optional<QUuid> m_patientAwaitingDiscard;
     std::optional<SettingsSection> m_settingsTargetSection;
     // What the patient detail pane shows (until its own screen model arrives).
     std::optional<Patient> m_detailPatient;

@@ -2259,6 +2259,26 @@ Untitled recurrence fallback</extracomment>
         <extracomment>dismiss the update alert</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Discard the new visit&apos;s notes?</source>
+        <extracomment>New visit: title of the question asked when another patient is opened before the new visit&apos;s patient was chosen</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The notes you typed are saved once you choose this visit&apos;s patient in its search. Opening another record now discards them.</source>
+        <extracomment>New visit: what opening another patient&apos;s record does to the notes typed for a new visit</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Editing</source>
+        <extracomment>New visit: stay on the new visit with its notes</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard Notes</source>
+        <extracomment>New visit: drop the typed notes and open the chosen patient&apos;s record</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -8285,6 +8305,11 @@ Visit attachment invoice caption</extracomment>
     <message>
         <source>This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.</source>
         <extracomment>Claim form toolbar: the visit was deleted in another window or on another computer while the form was open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your unsaved changes from last time are back. Save the claim to keep them; Close discards them.</source>
+        <extracomment>Claim form: shown when corrections typed but not saved before the form or Mivra closed are back in the form</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2385,6 +2385,26 @@ Untitled recurrence fallback</extracomment>
         <extracomment>dismiss the update alert</extracomment>
         <translation>Aceptar</translation>
     </message>
+    <message>
+        <source>Discard the new visit&apos;s notes?</source>
+        <extracomment>New visit: title of the question asked when another patient is opened before the new visit&apos;s patient was chosen</extracomment>
+        <translation>¿Descartar las notas de la nueva consulta?</translation>
+    </message>
+    <message>
+        <source>The notes you typed are saved once you choose this visit&apos;s patient in its search. Opening another record now discards them.</source>
+        <extracomment>New visit: what opening another patient&apos;s record does to the notes typed for a new visit</extracomment>
+        <translation>Las notas que escribió se guardan cuando elige el paciente de esta consulta en su búsqueda. Abrir otro expediente ahora las descarta.</translation>
+    </message>
+    <message>
+        <source>Keep Editing</source>
+        <extracomment>New visit: stay on the new visit with its notes</extracomment>
+        <translation>Seguir editando</translation>
+    </message>
+    <message>
+        <source>Discard Notes</source>
+        <extracomment>New visit: drop the typed notes and open the chosen patient&apos;s record</extracomment>
+        <translation>Descartar notas</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -8668,6 +8688,11 @@ Visit attachment invoice caption</extracomment>
         <source>This visit was deleted elsewhere. Nothing more is saved from this form; copy what you need.</source>
         <extracomment>Claim form toolbar: the visit was deleted in another window or on another computer while the form was open</extracomment>
         <translation>Esta consulta fue eliminada en otro lugar. No se guarda nada más de este formulario; copie lo que necesite.</translation>
+    </message>
+    <message>
+        <source>Your unsaved changes from last time are back. Save the claim to keep them; Close discards them.</source>
+        <extracomment>Claim form: shown when corrections typed but not saved before the form or Mivra closed are back in the form</extracomment>
+        <translation>Sus cambios sin guardar de la última vez están de vuelta. Guarde la reclamación para conservarlos; Cerrar los descarta.</translation>
     </message>
 </context>
 <context>

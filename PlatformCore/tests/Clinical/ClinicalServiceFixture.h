@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Files/ClaimDrafts.h"
 #include "Files/FileStorageManager.h"
 #include "Domain/Recording.h"
 #include "Domain/Uuid.h"
@@ -130,6 +131,16 @@ protected:
             total += integer(sql);
         return total;
     }
+
+    // A claim form's corrections kept for the visit, as the form leaves them when it goes unsaved.
+    bool keepClaimDraft(const QUuid &visitId) const
+    {
+        QDir().mkpath(ClaimDrafts::folder(*files));
+        QFile draft(ClaimDrafts::path(*files, visitId));
+        return draft.open(QIODevice::WriteOnly) && draft.write("sealed corrections") > 0;
+    }
+
+    bool hasClaimDraft(const QUuid &visitId) const { return QFile::exists(ClaimDrafts::path(*files, visitId)); }
 
     static qsizetype existingFiles(const Practice &practice)
     {

@@ -93,6 +93,7 @@ TEST_F(PatientServiceDefaultTest, DeletingEverythingLeavesNoRowOrFile)
     const Practice second = addPractice(QStringLiteral("Berta"), 1);
     exec("INSERT INTO claim_reports (id, insurer, periodStart, status, claimCount, amountClaimed, sentAt, updatedAt) "
          "VALUES ('" + text(QUuid::createUuid()) + "', 'humano', '2026-09-01', 'sent', 1, 10, '2026-09-01', '2026-09-01')");
+    ASSERT_TRUE(keepClaimDraft(second.visits.first().id));
 
     service().deleteAllPatients();
 
@@ -100,6 +101,7 @@ TEST_F(PatientServiceDefaultTest, DeletingEverythingLeavesNoRowOrFile)
                               "insurance_invoices", "action_items", "clinicalTimeline", "claim_reports"})
         EXPECT_EQ(count(table), 0) << table;
     EXPECT_EQ(existingFiles(first) + existingFiles(second), 0);
+    EXPECT_FALSE(hasClaimDraft(second.visits.first().id)) << "a claim form's kept corrections outlived its patient";
     EXPECT_TRUE(QDir(files->attachmentsDirectory()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .filter(QStringLiteral("-")).isEmpty());
 }

@@ -199,6 +199,8 @@ TEST_F(VisitServiceDefaultTest, DeletingAVisitTakesItsRowsAndFolderAndUnlinksIts
     const Practice practice = addPractice(QStringLiteral("Ana"), 2);
     const Visit &gone = practice.visits.first();
     const std::string id = "'" + text(gone.id) + "'";
+    ASSERT_TRUE(keepClaimDraft(gone.id));
+    ASSERT_TRUE(keepClaimDraft(practice.visits.last().id));
 
     service().deleteVisit(gone.id);
 
@@ -209,6 +211,8 @@ TEST_F(VisitServiceDefaultTest, DeletingAVisitTakesItsRowsAndFolderAndUnlinksIts
     EXPECT_EQ(integer("SELECT COUNT(*) FROM insurance_invoices WHERE linkedVisitId IS NULL"), 1);
     EXPECT_FALSE(QFileInfo::exists(files->attachmentURL(Uuid::toUpperText(gone.id))));
     EXPECT_TRUE(QFile::exists(practice.attachmentFiles.last()));
+    EXPECT_FALSE(hasClaimDraft(gone.id)) << "the deleted visit's kept claim corrections stayed";
+    EXPECT_TRUE(hasClaimDraft(practice.visits.last().id));
     EXPECT_EQ(patients->fetch(practice.patient.id)->visitCount, 1);
     EXPECT_EQ(integer("SELECT visitCount FROM patientRecord WHERE id = '" + text(practice.patient.id) + "'"), 1);
 }

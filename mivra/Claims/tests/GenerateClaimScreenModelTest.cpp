@@ -6,6 +6,7 @@
 #include "Waiting.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QThread>
@@ -452,6 +453,135 @@ TEST_F(GenerateClaimScreenModelTest, AClaimSavedJustBeforeQuittingIsStoredWhole)
     ASSERT_EQ(linked.size(), 1) << "the claim the doctor saved was dropped at the quit";
     EXPECT_TRUE(linked.first().formDataJSON->contains(QStringLiteral("Hipertensión arterial")));
     EXPECT_TRUE(files->decryptedInsuranceInvoiceData(linked.first().storagePath).startsWith("%PDF"));
+}
+
+// ---- corrections the doctor typed and did not save ----
+
+class UnsavedClaimCorrections : public GenerateClaimScreenModelTest
+{
+protected:
+    // Opened as the sheet opens it, with the form filled and any kept corrections laid over it.
+    std::unique_ptr<GenerateClaimScreenModel> openFilled()
+    {
+        auto screen = openScreen();
+        EXPECT_TRUE(waitUntil([&] { return screen->claim()->isSettled(); }));
+        return screen;
+    }
+
+    void typeCorrections(GenerateClaimScreenModel &screen)
+    {
+        screen.claim()->setFieldValue(QStringLiteral("Hipertensión arterial"), Key::diagnosis);
+        screen.claim()->setPhone(QStringLiteral("809-555-0999"));
+    }
+
+    static bool showsCorrections(const GenerateClaimScreenModel &screen)
+    {
+        return screen.claim()->fieldValue(Key::diagnosis) == QStringLiteral("Hipertensión arterial")
+            && screen.claim()->phone() == QStringLiteral("809-555-0999");
+    }
+
+    // Whether any file of the practice's folder holds the text in the clear.
+    bool storedInTheClear(const QByteArray &text) const
+    {
+        QDirIterator files(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+                return true;
+        }
+        return false;
+    }
+};
+
+// The form went without Close (its window closed, Mivra quit or the session ended it): what the
+// doctor typed is back at the next opening, said so, and still unsaved; it was sealed meanwhile.
+TEST_F(UnsavedClaimCorrections, ComeBackWhenTheFormOpensAgain)
+{
+    auto screen = openFilled();
+    EXPECT_FALSE(screen->claim()->hasUnsavedCorrections());
+    typeCorrections(*screen);
+    EXPECT_TRUE(screen->claim()->hasUnsavedCorrections());
+    screen.reset();
+    EXPECT_FALSE(storedInTheClear(QStringLiteral("Hipertensión arterial").toUtf8()));
+    EXPECT_TRUE(invoices->fetchByLinkedVisitId(visit.id).isEmpty()) << "nothing is saved as a claim unasked";
+
+    screen = openFilled();
+    EXPECT_TRUE(showsCorrections(*screen));
+    EXPECT_TRUE(screen->claim()->restoredDraft());
+    EXPECT_FALSE(screen->draftNotice().isEmpty());
+    EXPECT_TRUE(screen->claim()->hasUnsavedCorrections());
+    EXPECT_FALSE(screen->showsSaved());
+
+    // Gone unsaved a second time: still kept.
+    screen.reset();
+    screen = openFilled();
+    EXPECT_TRUE(showsCorrections(*screen));
+}
+
+// Close and a save each end the corrections' keeping, and a form with nothing typed keeps none.
+TEST_F(UnsavedClaimCorrections, AreForgottenByCloseOrASave)
+{
+    auto screen = openFilled();
+    typeCorrections(*screen);
+    screen.reset();
+    screen = openFilled();
+    ASSERT_TRUE(showsCorrections(*screen));
+    screen->close();
+    EXPECT_TRUE(screen->draftNotice().isEmpty());
+    screen.reset();
+    screen = openFilled();
+    EXPECT_FALSE(screen->claim()->restoredDraft());
+    EXPECT_EQ(screen->claim()->phone(), patient.phone);
+
+    typeCorrections(*screen);
+    screen.reset();
+    screen = openFilled();
+    ASSERT_TRUE(showsCorrections(*screen));
+    QSignalSpy finished(screen.get(), &GenerateClaimScreenModel::actionFinished);
+    screen->saveClaim();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    EXPECT_FALSE(screen->claim()->hasUnsavedCorrections());
+    EXPECT_TRUE(screen->draftNotice().isEmpty());
+    screen->justThisClaim();
+    screen.reset();
+    screen = openFilled();
+    EXPECT_FALSE(screen->claim()->restoredDraft()) << "a saved claim's corrections came back as unsaved";
+    EXPECT_TRUE(showsCorrections(*screen)) << "the saved claim was not restored";
+
+    // Nothing typed: the form goes and comes back as saved.
+    screen.reset();
+    screen = openFilled();
+    EXPECT_FALSE(screen->claim()->restoredDraft());
+}
+
+// Today's date is printed on the form, but a new day is no correction of the doctor's: a form left
+// open over midnight keeps nothing.
+TEST_F(UnsavedClaimCorrections, ANewDayIsNone)
+{
+    QDateTime now = at(12);
+    GenerateClaimViewModel::Collaborators parts = collaborators();
+    parts.clock = [&now] { return now; };
+    auto screen = makeScreen(parts);
+    screen->appear();
+    ASSERT_TRUE(waitUntil([&] { return screen->claim()->isSettled(); }));
+    now = now.addDays(1);
+    EXPECT_FALSE(screen->claim()->hasUnsavedCorrections());
+    screen->claim()->setPhone(QStringLiteral("809-555-0999"));
+    EXPECT_TRUE(screen->claim()->hasUnsavedCorrections());
+}
+
+// A quit while the form is still being filled must not take away corrections it has not shown yet.
+TEST_F(UnsavedClaimCorrections, AreKeptByAFormQuitBeforeItWasFilled)
+{
+    auto screen = openFilled();
+    typeCorrections(*screen);
+    screen.reset();
+
+    auto unfilled = makeModel();
+    unfilled->keepDraft();
+    unfilled.reset();
+    screen = openFilled();
+    EXPECT_TRUE(showsCorrections(*screen));
 }
 
 TEST_F(GenerateClaimScreenModelTest, SaveClosesWithoutChangesAndAsksWithThem)

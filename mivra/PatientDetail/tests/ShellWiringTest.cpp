@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "Attachments/AttachmentScreens.h"
+#include "Domain/Uuid.h"
 #include "InvoiceReading/PatientClaimHistory.h"
 #include "Shell/MainViewModel.h"
 #include "TestSupport/QmlWarningCatcher.h"
@@ -97,6 +98,39 @@ TEST_F(ShellWiringTest, NavigationOpensTheEditorAndLeavingStoresTheNotes)
     settle();
     EXPECT_EQ(sources.editor.visits->fetch(newVisit)->plainNotes(), QStringLiteral("Revisión"));
     test::ScreenHarness::waitForFrame(*view); // the detail shown again, warnings and all
+}
+
+// Notes typed into a New Visit are stored only with the visit, once its patient is chosen in its
+// own search: a patient picked in the sidebar meanwhile asks before it replaces them.
+TEST_F(ShellWiringTest, APatientOpenedOverANewVisitWithTypedNotesAsksFirst)
+{
+    QSignalSpy asked(&navigation, &MainViewModel::confirmingNewVisitDiscardChanged);
+    navigation.startNewPatient();
+    editor.setRichNotesText(RichText(QStringLiteral("Dolor abdominal desde ayer")));
+
+    navigation.openPatient(Uuid::toDatabaseText(practice.maria.id));
+    ASSERT_TRUE(navigation.confirmingNewVisitDiscard());
+    navigation.keepNewVisit();
+    EXPECT_FALSE(navigation.confirmingNewVisitDiscard());
+    EXPECT_FALSE(navigation.sidebar()->selectedPatientId());
+    settle();
+    EXPECT_EQ(editor.state().kind, EditorState::Kind::creating);
+    EXPECT_EQ(editor.richNotesText().plainText(), QStringLiteral("Dolor abdominal desde ayer"));
+
+    navigation.openPatient(Uuid::toDatabaseText(practice.maria.id));
+    ASSERT_TRUE(navigation.confirmingNewVisitDiscard());
+    navigation.discardNewVisitAndOpenPatient();
+    navigation.keepNewVisit(); // the question's closing, after its answer: changes nothing
+    ASSERT_TRUE(test::waitUntil([&] { return editor.state().kind == EditorState::Kind::editing && !editor.isBusy(); }));
+    EXPECT_EQ(navigation.focusedPatientId(), practice.maria.id);
+    EXPECT_EQ(asked.size(), 4);
+
+    // Nothing typed, or only blanks: the patient opens at once.
+    navigation.startNewPatient();
+    editor.setRichNotesText(RichText(QStringLiteral("  \n")));
+    navigation.openPatient(Uuid::toDatabaseText(practice.maria.id));
+    EXPECT_FALSE(navigation.confirmingNewVisitDiscard());
+    ASSERT_TRUE(test::waitUntil([&] { return editor.state().kind == EditorState::Kind::editing && !editor.isBusy(); }));
 }
 
 // "Generate claim" in the visit editor opens the claim form of the edited visit, carrying the

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+namespace mivra {
+
+class FileStorageManager;
+
+// Where a visit's claim form keeps corrections typed and not saved (sealed by the store's key),
+// and their removal with the visit. One file per visit, in the data folder's "claim-drafts".
+namespace ClaimDrafts {
+
+QString folder(const FileStorageManager &storage);
+QString path(const FileStorageManager &storage, const QUuid &visitId);
+// The visit's draft goes; a failure is only logged.
+void remove(const FileStorageManager &storage, const QUuid &visitId);
+
+} // namespace ClaimDrafts
+} // namespace mivra
