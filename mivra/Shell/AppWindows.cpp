@@ -117,8 +117,13 @@ AppWindows::~AppWindows()
 
 void AppWindows::discardWindow(QQuickWindow *window)
 {
-    // Its sheets and dialogs included: nothing is shown again as its items go.
+    if (!window)
+        return;
+    // Its sheets and dialogs included: nothing is shown again as its items go. A window still
+    // shown says it hides from QWindow's destructor, when it is no QQuickWindow any more: what
+    // answers its closing (see openNewWindow) is let go first.
     SheetTeardown::hideBeforeDestroying(window);
+    QObject::disconnect(window, &QWindow::visibleChanged, window, nullptr);
     delete window;
 }
 
