@@ -274,8 +274,8 @@ ColumnLayout {
         onRejected: root.model.cancelPicking()
     }
 
-    Loader {
-        active: root.model.confirmingDelete
+    SheetLoader {
+        shown: root.model.confirmingDelete
         sourceComponent: AlertDialog {
             id: confirm
             visible: true

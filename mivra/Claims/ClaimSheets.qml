@@ -29,15 +29,14 @@ Item {
         reviewSheet.request = { invoiceId: invoiceId, reviewableIds: reviewableIds, clearVisitOnOpen: clearVisitOnOpen }
     }
 
-    Loader {
+    SheetLoader {
         id: claimFormSheet
         property bool requested: false
-        active: claimFormSheet.requested
+        shown: claimFormSheet.requested
         sourceComponent: GenerateClaimView {
             id: claimFormPopup
             form: root.claims.makeClaimForm(claimFormPopup)
             onFinished: Qt.callLater(() => {
-                SheetTeardown.hideBeforeDestroying(claimFormPopup)
                 claimFormSheet.requested = false
                 root.claims.claimFormDismissed()
                 KeyboardFocus.giveBack(root.claimFormOpener)
@@ -45,10 +44,10 @@ Item {
             })
         }
     }
-    Loader {
+    SheetLoader {
         id: claimsSheet
         property var request: null
-        active: claimsSheet.request !== null
+        shown: claimsSheet.request !== null
         sourceComponent: PatientInsuranceClaimsView {
             id: claimsPopup
             visible: true
@@ -63,10 +62,10 @@ Item {
             }
         }
     }
-    Loader {
+    SheetLoader {
         id: claimDetailSheet
         property var request: null
-        active: claimDetailSheet.request !== null
+        shown: claimDetailSheet.request !== null
         sourceComponent: PatientClaimDetailView {
             id: detailPopup
             visible: true
@@ -76,10 +75,10 @@ Item {
             onFinished: Qt.callLater(() => claimDetailSheet.request = null)
         }
     }
-    Loader {
+    SheetLoader {
         id: reviewSheet
         property var request: null
-        active: reviewSheet.request !== null
+        shown: reviewSheet.request !== null
         sourceComponent: InvoiceAuthorizationSheet {
             id: sheetPopup
             visible: true

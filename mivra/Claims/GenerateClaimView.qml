@@ -251,35 +251,26 @@ Popup {
     }
 
     // After a save with changed values: keep them for later claims, or for this claim only.
-    Loader {
-        active: root.form.showingDefaultsPrompt
+    SheetLoader {
+        shown: root.form.showingDefaultsPrompt
         sourceComponent: AlertDialog {
             id: defaultsDialog
             visible: true
             //: Claim form: after saving, whether the changed values become the defaults
             title: qsTr("Make these the default for future claims?")
             message: root.form.defaultsMessage
-            onClosed: {
-                SheetTeardown.hideBeforeDestroying(defaultsDialog)
-                root.form.dismissDefaultsPrompt()
-            }
+            onClosed: root.form.dismissDefaultsPrompt()
 
             SecondaryButton {
                 //: Claim form defaults prompt: keep the changes for this claim only
                 text: qsTr("Just this claim")
-                onClicked: {
-                    SheetTeardown.hideBeforeDestroying(defaultsDialog)
-                    root.form.justThisClaim()
-                }
+                onClicked: root.form.justThisClaim()
             }
             PrimaryButton {
                 //: Claim form defaults prompt: write the changes to the patient and the profile
                 text: qsTr("Save as default")
                 enabled: root.form.canSaveAsDefaults
-                onClicked: {
-                    SheetTeardown.hideBeforeDestroying(defaultsDialog)
-                    root.form.saveAsDefaults()
-                }
+                onClicked: root.form.saveAsDefaults()
             }
         }
     }

@@ -333,8 +333,8 @@ Popup {
     }
 
     // The review sheet of "Change Patient…", for as long as the detail keeps the claim in review.
-    Loader {
-        active: root.detail.reviewInvoiceId.length > 0
+    SheetLoader {
+        shown: root.detail.reviewInvoiceId.length > 0
         sourceComponent: InvoiceAuthorizationSheet {
             id: reviewPopup
             // Sized by the window, as when the main window presents it, not by the detail under it.

@@ -14,11 +14,10 @@ Item {
     // Whether the patient's record is what the pane shows (the history replaces only it).
     property bool recordShown: true
 
-    function place(loader: Loader, file: string, properties: var): void {
-        if (properties === null)
-            loader.source = ""
-        else
+    function place(loader: SheetLoader, file: string, properties: var): void {
+        if (properties !== null)
             loader.setSource(Qt.resolvedUrl(file), properties)
+        loader.shown = properties !== null
     }
     function showHistory(): void {
         root.place(history, "TrackingHistoryView.qml",
@@ -45,13 +44,13 @@ Item {
         root.showDetail()
     }
 
-    Loader {
+    SheetLoader {
         id: history
         anchors.fill: parent
         visible: root.recordShown
         onLoaded: history.item.forceActiveFocus()
     }
-    Loader {
+    SheetLoader {
         id: sheet
         onLoaded: sheet.item.open()
         Connections {
@@ -60,7 +59,7 @@ Item {
             function onCloseRequested() { root.screens.closeNewFollowUp() }
         }
     }
-    Loader {
+    SheetLoader {
         id: detail
         onLoaded: detail.item.open()
         Connections {

@@ -284,7 +284,7 @@ Rectangle {
                         property bool returnsKeyboard: false
                         onClicked: {
                             reconciliation.returnsKeyboard = reconciliation.activeFocus
-                            paymentLoader.active = true
+                            paymentLoader.shown = true
                         }
                         background: Rectangle {
                             radius: 8
@@ -318,9 +318,9 @@ Rectangle {
                         }
                         padding: 8
 
-                        Loader {
+                        SheetLoader {
                             id: paymentLoader
-                            active: false
+                            shown: false
                             sourceComponent: PaymentEditorPopover {
                                 id: payment
                                 anchorItem: reconciliation
@@ -329,8 +329,7 @@ Rectangle {
                                 onClosed: {
                                     if (reconciliation.returnsKeyboard)
                                         KeyboardFocus.giveBack(reconciliation)
-                                    SheetTeardown.hideBeforeDestroying(payment)
-                                    paymentLoader.active = false
+                                    paymentLoader.shown = false
                                 }
                             }
                         }

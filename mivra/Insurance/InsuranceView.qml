@@ -113,18 +113,17 @@ Rectangle {
     onPreviewedClaimIdChanged: {
         if (root.previewedClaimId.length > 0)
             preview.setSource("QueuedInvoicePreviewView.qml", { hub: root.hub, invoiceId: root.previewedClaimId })
-        else
-            preview.source = ""
+        preview.shown = root.previewedClaimId.length > 0
     }
-    Loader { id: preview }
+    SheetLoader { id: preview; shown: false }
     Connections {
         target: preview.item
         ignoreUnknownSignals: true
         function onClosed() { root.previewedClaimId = "" }
     }
 
-    Loader {
-        active: root.showingConnectAccount
+    SheetLoader {
+        shown: root.showingConnectAccount
         sourceComponent: ConnectAccountSheet {
             id: sheetScreen
             sheet: root.hub.makeConnectAccount(sheetScreen)

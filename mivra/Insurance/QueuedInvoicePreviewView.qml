@@ -54,8 +54,8 @@ Item {
         }
 
         // A host may hand the model over after the sheet is made.
-        contentItem: Loader {
-            active: root.preview !== null
+        contentItem: SheetLoader {
+            shown: root.preview !== null
             sourceComponent: sheetContent
         }
 

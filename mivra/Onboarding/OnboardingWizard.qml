@@ -882,17 +882,17 @@ Item {
         }
     }
 
-    Loader {
+    SheetLoader {
         id: cropLoader
         objectName: "cropLoader"
         property url pending
-        function show(file: url) { pending = file; active = false; active = true }
-        active: false
+        function show(file: url) { pending = file; shown = false; shown = true }
+        shown: false
         sourceComponent: SignatureCropSheet {
             fileUrl: cropLoader.pending
             visible: true
-            onCompleted: png => { root.viewModel.setSignatureData(png); cropLoader.active = false }
-            onCancelled: cropLoader.active = false
+            onCompleted: png => { root.viewModel.setSignatureData(png); cropLoader.shown = false }
+            onCancelled: cropLoader.shown = false
         }
     }
 

@@ -63,9 +63,9 @@ ColumnLayout {
         // was typed). Escape is Skip.
         closePolicy: Popup.NoAutoClose
         onClosed: root.form.reload()
-        contentItem: Loader {
+        contentItem: SheetLoader {
             id: wizardLoader
-            active: wizardSheet.visible
+            shown: wizardSheet.visible
             focus: true
             sourceComponent: OnboardingWizard {
                 viewModel: root.factory.makeWizard()

@@ -184,16 +184,16 @@ GridLayout {
         }
     }
 
-    Loader {
+    SheetLoader {
         id: cropLoader
         property url pending
-        function show(file: url) { pending = file; active = false; active = true }
-        active: false
+        function show(file: url) { pending = file; shown = false; shown = true }
+        shown: false
         sourceComponent: SignatureCropSheet {
             fileUrl: cropLoader.pending
             visible: true
-            onCompleted: png => { root.form.setSignatureData(png); cropLoader.active = false }
-            onCancelled: cropLoader.active = false
+            onCompleted: png => { root.form.setSignatureData(png); cropLoader.shown = false }
+            onCancelled: cropLoader.shown = false
         }
     }
 
@@ -242,10 +242,10 @@ GridLayout {
                 contentWidth: availableWidth
                 contentHeight: stampEditor.implicitHeight
                 clip: true
-                Loader {
+                SheetLoader {
                     id: stampEditor
                     width: stampScroll.availableWidth
-                    active: stampSheet.visible
+                    shown: stampSheet.visible
                     sourceComponent: StampEditor {
                         doctorName: root.form.doctorName
                         specialty: root.form.specialty

@@ -155,8 +155,8 @@ ColumnLayout {
             archiveSheet.sheetModel = null
             root.backups.reload()
         }
-        contentItem: Loader {
-            active: archiveSheet.sheetModel !== null
+        contentItem: SheetLoader {
+            shown: archiveSheet.sheetModel !== null
             sourceComponent: ArchiveExportSheet {
                 viewModel: archiveSheet.sheetModel
                 title: archiveSheet.sheetTitle
@@ -258,8 +258,8 @@ ColumnLayout {
     }
 
     // The language restart confirmation.
-    Loader {
-        active: root.model.showLanguageRestartConfirm
+    SheetLoader {
+        shown: root.model.showLanguageRestartConfirm
         sourceComponent: AlertDialog {
             id: restartAlert
             objectName: "languageRestartAlert"
@@ -282,8 +282,8 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        active: root.model.showOptimizeStorageConfirmation
+    SheetLoader {
+        shown: root.model.showOptimizeStorageConfirmation
         sourceComponent: AlertDialog {
             id: optimizeConfirm
             objectName: "optimizeConfirmAlert"
@@ -305,8 +305,8 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        active: root.model.showOptimizeStorageResult
+    SheetLoader {
+        shown: root.model.showOptimizeStorageResult
         sourceComponent: AlertDialog {
             id: optimizeResult
             visible: true
@@ -320,8 +320,8 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        active: root.model.showOptimizeStorageError
+    SheetLoader {
+        shown: root.model.showOptimizeStorageError
         sourceComponent: AlertDialog {
             id: optimizeError
             visible: true
@@ -335,8 +335,8 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        active: root.model.logExportError.length > 0
+    SheetLoader {
+        shown: root.model.logExportError.length > 0
         sourceComponent: AlertDialog {
             id: logExportAlert
             objectName: "logExportErrorAlert"
@@ -352,8 +352,8 @@ ColumnLayout {
         }
     }
 
-    Loader {
-        active: root.model.showDeleteAllAlert
+    SheetLoader {
+        shown: root.model.showDeleteAllAlert
         sourceComponent: AlertDialog {
             id: deleteAllAlert
             objectName: "deleteAllAlert"

@@ -61,8 +61,8 @@ ColumnLayout {
         store: root.store
     }
 
-    Loader {
-        active: root.store.showingUpgrade
+    SheetLoader {
+        shown: root.store.showingUpgrade
         sourceComponent: AlertDialog {
             id: upgradeAlert
             visible: true

@@ -213,9 +213,9 @@ Rectangle {
     }
 
     // A running archive import, over the whole page.
-    Loader {
+    SheetLoader {
         anchors.fill: parent
-        active: root.screens.coordinator.importProgress !== null
+        shown: root.screens.coordinator.importProgress !== null
         sourceComponent: ImportProgressOverlay {
             progress: root.screens.coordinator.importProgress
         }
@@ -231,11 +231,11 @@ Rectangle {
         padding: 0
         closePolicy: Popup.CloseOnEscape
         onClosed: root.form.reload()
-        contentItem: Loader {
+        contentItem: SheetLoader {
             id: wizardLoader
-            active: wizardSheet.visible
-            onActiveChanged: if (active) setSource("qrc:/Mivra/Onboarding/OnboardingWizard.qml",
-                                                   { viewModel: root.screens.profiles.makeWizard() })
+            shown: wizardSheet.visible
+            onShownChanged: if (shown) setSource("qrc:/Mivra/Onboarding/OnboardingWizard.qml",
+                                                 { viewModel: root.screens.profiles.makeWizard() })
             Connections {
                 target: wizardLoader.item
                 ignoreUnknownSignals: true

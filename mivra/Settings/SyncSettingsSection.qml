@@ -225,7 +225,7 @@ ColumnLayout {
                              //: Sync settings: placeholder when a password is stored already
                              ? qsTr("Stored — type to replace it")
                              : ""
-            Accessible.name: qsTr("Password")
+            accessibleLabel: qsTr("Password")
         }
         SettingsButton {
             objectName: "syncSaveServer"
@@ -253,7 +253,7 @@ ColumnLayout {
             echoMode: TextInput.PasswordEchoOnEdit
             //: Sync settings: placeholder of the practice's 12-word code
             placeholderText: qsTr("The practice's 12 words, in order")
-            Accessible.name: qsTr("12 words")
+            accessibleLabel: qsTr("12 words")
         }
         SettingsButton {
             //: Sync settings: keep the practice's 12 words on this device

@@ -35,6 +35,7 @@
 #include "UIKit/DesignTokens.h"
 #include "UIKit/QtDialogColors.h"
 #include "UIKit/QtDialogNames.h"
+#include "UIKit/SheetTeardown.h"
 #include "UIKit/Theme.h"
 #include "UIKit/UIKit.h"
 
@@ -107,11 +108,23 @@ void AppWindows::handleSyncPreferenceChange()
 AppWindows::~AppWindows()
 {
     for (QQuickWindow *window : std::as_const(m_mainWindows))
-        delete window;
-    delete m_onboardingWindow;
+        discardWindow(window);
+    discardWindow(m_onboardingWindow);
     // Under the software scene graph (offscreen, as tests run it) the textures of what the
     // windows showed would otherwise outlive them.
     UIKit::releaseUnusedTextures();
+}
+
+void AppWindows::discardWindow(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    // Its sheets and dialogs included: nothing is shown again as its items go. A window still
+    // shown says it hides from QWindow's destructor, when it is no QQuickWindow any more: what
+    // answers its closing (see openNewWindow) is let go first.
+    SheetTeardown::hideBeforeDestroying(window);
+    QObject::disconnect(window, &QWindow::visibleChanged, window, nullptr);
+    delete window;
 }
 
 QString AppWindows::launchWindow(bool showOnboarding)
@@ -236,8 +249,10 @@ void AppWindows::openNewWindow()
     m_mainWindows.append(window);
     // A closed main window goes away with its own navigation; the last one quits (see above).
     connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
-        if (!visible)
+        if (!visible) {
+            SheetTeardown::hideBeforeDestroying(window);
             window->deleteLater();
+        }
     });
     ShellLog::info(AppLogger::appCategory(), QStringLiteral("Opened the main window"));
 }
@@ -350,6 +365,7 @@ void AppWindows::completeOnboarding()
     AppDefaults(settings).setValue(QString::fromLatin1(AppDefaults::onboardingCompleted), true);
     if (m_onboardingWindow) {
         m_onboardingWindow->close();
+        SheetTeardown::hideBeforeDestroying(m_onboardingWindow);
         m_onboardingWindow->deleteLater();
     }
 }

@@ -149,6 +149,7 @@ private:
     bool relaunch();
     SyncSettingsViewModel::Services syncSettingsServices();
     QQuickWindow *createWindow(const QString &file);
+    static void discardWindow(QQuickWindow *window);
     void showMainWindow();
     void watchFirstFrame(QQuickWindow *window);
 

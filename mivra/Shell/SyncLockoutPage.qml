@@ -132,8 +132,8 @@ Rectangle {
             backupSheet.sheetModel = null
             root.backups.reload()
         }
-        contentItem: Loader {
-            active: backupSheet.sheetModel !== null
+        contentItem: SheetLoader {
+            shown: backupSheet.sheetModel !== null
             sourceComponent: ArchiveExportSheet {
                 viewModel: backupSheet.sheetModel
                 //: Backup download sheet title

@@ -6,10 +6,10 @@ import Mivra.UI
 // an optional `detail`, with `buttonText` on its default button (in `buttonTint`) and, when
 // `cancelText` is given, a cancel button before it. `accepted()` when the default button is
 // clicked, then `dismissed()` whenever the dialog closes.
-Loader {
+SheetLoader {
     id: root
 
-    property bool shown
+    shown: false
     property string title
     property string message
     property string detail
@@ -26,9 +26,7 @@ Loader {
     Component.onCompleted: root.place()
 
     function place(): void {
-        if (!root.shown)
-            root.source = ""
-        else if (!root.item)
+        if (root.shown && !root.item)
             root.setSource("qrc:/Mivra/UI/NoticeAlertDialog.qml", { notice: root })
     }
 }

@@ -466,6 +466,12 @@ class Computer:
         """The shown accessible tree, one control a line."""
         return self._ask({"op": "tree"}).get("tree", "")
 
+    def listen_like_a_screen_reader(self):
+        """Listens to every object, window and focus event, as a screen reader does: the
+        application's accessibility bridge then sends them all (with no listener it sends none).
+        Answers how many were heard so far; call again to keep draining them."""
+        return self._ask({"op": "listen"}).get("heard", 0)
+
     def do_action(self, control, action="Press"):
         """AT-SPI's own action on a control (not real input: prefer click())."""
         answer = self._ask({"op": "action", "id": control.id, "action": action})

@@ -5,7 +5,8 @@ pyatspi speaks to the accessibility bus of the session bus it finds at its start
 and reads one JSON answer a line on stdout. Run by Debian's /usr/bin/python3 (python3-pyatspi).
 
 Requests: {"op": "find", "name", "role", "match", "showing", "limit"}, {"op": "node", "id"},
-{"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}, {"op": "focused", "skip_roles"}.
+{"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}, {"op": "focused", "skip_roles"},
+{"op": "listen"}.
 """
 
 import json
@@ -255,6 +256,27 @@ def _focused(pid, request):
     return {"nodes": []}
 
 
+# What a screen reader listens to: with a listener registered for them, the application's bridge
+# sends every event of the kinds (a shown or hidden control, children added and removed, names and
+# states changed) rather than none. Heard and dropped.
+SCREEN_READER_EVENTS = ("object:", "window:", "focus:", "document:")
+_reader_listener = [None]
+_heard_events = [0]
+
+
+def _listen():
+    if _reader_listener[0] is None:
+        def heard(_event):
+            _heard_events[0] += 1
+        _reader_listener[0] = Atspi.EventListener.new(heard)
+        for kind in SCREEN_READER_EVENTS:
+            _reader_listener[0].register(kind)
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+    return {"heard": _heard_events[0]}
+
+
 def _action(request):
     accessible = _nodes[request["id"]]
     action = accessible.queryAction()
@@ -283,6 +305,8 @@ def main():
                 answer = _focused(pid, request)
             elif op == "app":
                 answer = {"registered": _application(pid) is not None}
+            elif op == "listen":
+                answer = _listen()
             else:
                 raise ValueError(f"unknown request {op!r}")
         except (GLib.GError, KeyError, ValueError, NotImplementedError) as error:

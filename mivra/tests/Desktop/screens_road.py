@@ -50,11 +50,18 @@ def expect_named(computer, screen, besides=None):
     settle(computer)
     found = [control for control in computer.find_all(limit=5000)
              if control.role in NAMED_ROLES and not (control.name or "").strip()
+             and not hidden_field_described(control)
              and (besides is None or (control.role, control.rect) not in besides)]
     if found:
         computer.screenshot(f"nameless-{screen}-{computer.language}")
     expect(not found, f"{screen} ({computer.language}): controls a screen reader hears without a name: "
                       + ", ".join(repr(control) for control in found[:20]))
+
+
+def hidden_field_described(control):
+    """A field that hides what is typed has no name in Qt, whatever the application gives it: a
+    screen reader says its description instead, which must then say what the field is."""
+    return control.role == "password text" and bool((control.description or "").strip())
 
 
 def destination(computer, english):
@@ -249,12 +256,68 @@ def dates_and_files(road, language):
     a.quit()
 
 
+# -- Settings' every section, the new follow-up sheet and the claim form, as a screen reader
+# meets them.
+
+SETTINGS_SECTIONS = ("Profile", "Signature & stamp", "Insurance & pricing", "General", "Sync",
+                     "Backup & recovery", "Storage")
+
+
+def sheets_and_sections(road, language):
+    """Each section of Settings reached from its rail (the sync section's server, user name and
+    password among them), each tab of the new follow-up sheet, and the claim form: nothing there
+    is heard as its role alone."""
+    a = road.computer(f"sheets-{language}", language=language)
+    tr = lambda context, english: a.tr(context, english)  # noqa: E731
+    a.click(a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button"))
+    a.wait_for(tr("SidebarView", "Search patients"), "text")
+    a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
+
+    destination(a, "Settings")
+    for english in SETTINGS_SECTIONS:
+        a.click(a.wait_for(tr("SettingsPage", english), "push button"))
+        expect_named(a, f"settings' {english}")
+    password = a.find(role="password text")
+    expect(password is not None and tr("SyncSettingsSection", "Password") in (password.description or ""),
+           f"the sync password field does not say what it is: {password!r}")
+
+    a.key("ctrl+n")
+    field = a.wait_for(tr("CreatingView", "Type patient name…"), "text")
+    a.wait_until(lambda: field.refresh().focused or a.click(field), "the patient's name field to take the keyboard")
+    a.type("Rosa Peña")
+    a.wait_until(lambda: field.refresh().text == "Rosa Peña", "the patient's name typed")
+    a.key("Return")
+
+    # The claim form over the visit.
+    save = tr("GenerateClaimView", "Save claim")
+    a.click_until(a.wait_for(tr("VisitEditorScreen", "Generate claim"), "push button"),
+                  lambda: a.find(save, "push button"), "the claim form to open")
+    expect_named(a, "the claim form")
+    a.click(a.wait_for(tr("GenerateClaimView", "Close"), "push button"))
+    a.wait_gone(save, "push button")
+
+    # The new follow-up sheet, each of its tabs.
+    back = tr("VisitEditorScreen", "Back to record")
+    a.click(a.wait_for(back, "push button"))
+    a.wait_gone(back, "push button")
+    title = tr("NewFollowUpSheet", "New follow-up")
+    a.click_until(a.wait_for(tr("PatientHeader", "Reminder"), "push button"), lambda: a.find(title, "dialog"),
+                  "the new follow-up sheet to open")
+    for tab in ("Reminder", "Pregnancy", "Custom"):
+        a.click(a.wait_for(tr("NewFollowUpSheet", tab), where=lambda c: c.role in ("page tab", "push button", "radio button")
+                           and c.rect and c.rect[1] < a.find(title, "dialog").rect[1] + 120))
+        expect_named(a, f"the new follow-up sheet's {tab.lower()} tab")
+    a.quit("sigterm")
+
+
 def road(road):
     scaled(road, "es")
     for language in ("en", "es"):
         walk(road, language)
     for language in ("en", "es"):
         dates_and_files(road, language)
+    for language in ("en", "es"):
+        sheets_and_sections(road, language)
 
 
 if __name__ == "__main__":
