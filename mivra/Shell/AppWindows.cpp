@@ -28,6 +28,7 @@
 #include "Shell/SyncLockoutViewModel.h"
 #include "Shell/UpdateController.h"
 #include "Shell/WindowEngine.h"
+#include "UIKit/SheetTeardown.h"
 #include "Sync/Engine/ReplicatedPreferences.h"
 #include "SyncStatus/SyncPreferences.h"
 #include "SyncStatus/SyncRecordLabel.h"
@@ -44,6 +45,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 
@@ -236,8 +238,15 @@ void AppWindows::openNewWindow()
     m_mainWindows.append(window);
     // A closed main window goes away with its own navigation; the last one quits (see above).
     connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
-        if (!visible)
-            window->deleteLater();
+        if (visible)
+            return;
+        // Every item hidden first: destroying the window would otherwise show each child again
+        // as its parent goes, which crashes with the accessibility bridge on (see SheetTeardown).
+        // Items of closed popups hang under no other item, only under their objects.
+        SheetTeardown::hideBeforeDestroying(window->contentItem());
+        for (QQuickItem *item : window->findChildren<QQuickItem *>())
+            item->setVisible(false);
+        window->deleteLater();
     });
     ShellLog::info(AppLogger::appCategory(), QStringLiteral("Opened the main window"));
 }
