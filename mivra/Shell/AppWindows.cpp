@@ -237,16 +237,26 @@ void AppWindows::openNewWindow()
     m_mainWindows.removeAll(nullptr);
     m_mainWindows.append(window);
     // A closed main window goes away with its own navigation; the last one quits (see above).
-    connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+    QWindow *const closing = window;
+    connect(window, &QWindow::visibleChanged, window, [closing](bool visible) {
         if (visible)
             return;
         // Every item hidden first: destroying the window would otherwise show each child again
         // as its parent goes, which crashes with the accessibility bridge on (see SheetTeardown).
-        // Items of closed popups hang under no other item, only under their objects.
-        SheetTeardown::hideBeforeDestroying(window->contentItem());
-        for (QQuickItem *item : window->findChildren<QQuickItem *>())
-            item->setVisible(false);
-        window->deleteLater();
+        // Items of closed popups hang under no other item, only under their objects. Done from the
+        // event queue, right before the deletion: a window already being destroyed says it is
+        // hidden too, and the events posted to it then go with it.
+        QMetaObject::invokeMethod(
+            closing,
+            [closing] {
+                if (auto *quick = qobject_cast<QQuickWindow *>(closing)) {
+                    SheetTeardown::hideBeforeDestroying(quick->contentItem());
+                    for (QQuickItem *item : quick->findChildren<QQuickItem *>())
+                        item->setVisible(false);
+                }
+            },
+            Qt::QueuedConnection);
+        closing->deleteLater();
     });
     ShellLog::info(AppLogger::appCategory(), QStringLiteral("Opened the main window"));
 }
