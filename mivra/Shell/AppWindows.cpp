@@ -45,6 +45,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -237,25 +238,21 @@ void AppWindows::openNewWindow()
     m_mainWindows.removeAll(nullptr);
     m_mainWindows.append(window);
     // A closed main window goes away with its own navigation; the last one quits (see above).
+    // A window being destroyed says it is hidden too, once its items are gone with its content.
     QWindow *const closing = window;
-    connect(window, &QWindow::visibleChanged, window, [closing](bool visible) {
+    const QPointer<QQuickItem> content = window->contentItem();
+    connect(window, &QWindow::visibleChanged, window, [closing, content](bool visible) {
         if (visible)
             return;
         // Every item hidden first: destroying the window would otherwise show each child again
         // as its parent goes, which crashes with the accessibility bridge on (see SheetTeardown).
-        // Items of closed popups hang under no other item, only under their objects. Done from the
-        // event queue, right before the deletion: a window already being destroyed says it is
-        // hidden too, and the events posted to it then go with it.
-        QMetaObject::invokeMethod(
-            closing,
-            [closing] {
-                if (auto *quick = qobject_cast<QQuickWindow *>(closing)) {
-                    SheetTeardown::hideBeforeDestroying(quick->contentItem());
-                    for (QQuickItem *item : quick->findChildren<QQuickItem *>())
-                        item->setVisible(false);
-                }
-            },
-            Qt::QueuedConnection);
+        // Items of closed popups hang under no other item, only under their objects. At once:
+        // a quit deletes the window when its event loop has ended, before anything queued.
+        if (content) {
+            SheetTeardown::hideBeforeDestroying(content);
+            for (QQuickItem *item : closing->findChildren<QQuickItem *>())
+                item->setVisible(false);
+        }
         closing->deleteLater();
     });
     ShellLog::info(AppLogger::appCategory(), QStringLiteral("Opened the main window"));
