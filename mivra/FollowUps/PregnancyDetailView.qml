@@ -69,8 +69,9 @@ ColumnLayout {
         Repeater {
             model: root.detail.pregnancyMilestones
             // Each milestone is a stop of the Tab chain, read with its state, so that the keyboard
-            // (and a screen reader) reaches every one and the sheet scrolls it into sight.
-            delegate: Control {
+            // (and a screen reader) reaches every one and the sheet scrolls it into sight. An item
+            // delegate keeps the list item role (a plain control's is reset by Qt Quick 6.4).
+            delegate: ItemDelegate {
                 id: milestoneCard
                 required property var modelData
                 readonly property string stateText: modelData.status === "passed"
@@ -83,10 +84,15 @@ ColumnLayout {
                     : qsTr("Upcoming")
                 Layout.fillWidth: true
                 focusPolicy: Qt.TabFocus
-                padding: 11
+                leftPadding: 11
+                rightPadding: 11
+                topPadding: 11
+                bottomPadding: 11
+                hoverEnabled: false
+                text: [modelData.title, milestoneCard.stateText, modelData.weeks, modelData.detail]
+                      .filter(part => part && part.length > 0).join(", ")
                 Accessible.role: Accessible.ListItem
-                Accessible.name: [modelData.title, milestoneCard.stateText, modelData.weeks, modelData.detail]
-                                 .filter(part => part && part.length > 0).join(", ")
+                Accessible.name: milestoneCard.text
                 background: Rectangle {
                     radius: 11
                     color: Theme.controlBackground

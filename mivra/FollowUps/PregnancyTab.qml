@@ -126,11 +126,15 @@ ColumnLayout {
                 Repeater {
                     model: root.form.upcomingMilestones
                     // A stop of the Tab chain, so that the keyboard (and a screen reader) reaches
-                    // each milestone and the sheet scrolls it into sight.
-                    delegate: Control {
+                    // each milestone and the sheet scrolls it into sight. An item delegate, whose
+                    // own role is a list item: Qt Quick 6.4 puts a plain control's role back to
+                    // its default when the accessibility bridge starts, whatever the item set.
+                    delegate: ItemDelegate {
                         id: chip
                         required property string modelData
                         focusPolicy: Qt.TabFocus
+                        hoverEnabled: false
+                        text: chip.modelData
                         leftPadding: 9
                         rightPadding: 9
                         topPadding: 4
@@ -144,7 +148,7 @@ ColumnLayout {
                             border.color: Theme.separator
                         }
                         contentItem: Text {
-                            text: chip.modelData
+                            text: chip.text
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
                             color: Theme.primaryText

@@ -40,6 +40,16 @@ class DarkDesktopComputer(Computer):
             raise RoadFailure(f"computer {self.name}: the desktop's appearance setting did not start")
         self._appearance_portal = portal  # serves until its standard input closes with the road
 
+    def start(self, env=None, args=()):
+        # The leak check's suppressions: the roads' own, and those of key events still in the
+        # accessibility bridge when the keys that quit have done so (keyboard-leaks.supp).
+        suppressions = os.path.join(self.home, "leaks.supp")
+        with open(suppressions, "w") as combined:
+            for name in ("accessibility-leaks.supp", "keyboard-leaks.supp"):
+                with open(os.path.join(HERE, name)) as part:
+                    combined.write(part.read())
+        super().start({"LSAN_OPTIONS": "suppressions=" + suppressions, **(env or {})}, args)
+
 
 class Keyboard:
     """The doctor's hands on the keyboard of one computer: every press counted."""
@@ -74,6 +84,12 @@ def inside(control, box):
     x, y, w, h = control.rect
     bx, by, bw, bh = box.rect
     return bx <= x and by <= y and x + w <= bx + bw and y + h <= by + bh
+
+
+def overlapping(control, other):
+    x, y, w, h = control.rect
+    ox, oy, ow, oh = other.rect
+    return x < ox + ow and ox < x + w and y < oy + oh and oy < y + h
 
 
 def screen_pixels(a, x, y, w, h):
@@ -150,10 +166,15 @@ def on_a_shown_control(a, what):
         a.road.log(f"after {what} the keyboard is on {focused_control(a)}")
         raise
     if control.role not in TEXT_ROLES and control.role != "dialog":
+        # The control may still be settling when the keyboard reaches it (a record's visit card
+        # grows by its claim's state once that is read, and the cards below move): the ring is
+        # looked for around the same control where it stands once two readings agree.
         def ringed():
             now = focused_control(a)
-            return now if identity(now) == identity(control) and ring_drawn(a, now) else None
-        a.wait_until(ringed, f"the focus ring around {control} after {what}")
+            if not now or now.role != control.role or not overlapping(now, control) or not ring_drawn(a, now):
+                return None
+            return now if identity(focused_control(a)) == identity(now) else None
+        control = a.wait_until(ringed, f"the focus ring around {control} after {what}")
     a.road.log(f"after {what}: the keyboard is on {control}")
     return control
 
@@ -242,7 +263,8 @@ def new_date(k):
     """Out of the notes, back to the visit's date; its editor opened with Space, a day earlier typed
     into its date and saved with Return; the keyboard is back on the date."""
     a, tr = k.a, k.a.tr
-    prefix = tr("Mivra", "Date: %@").split("%@")[0]
+    # The date button is named by what it is, then the date it shows.
+    prefix = tr("VisitEditorScreen", "Visit date")
     k.key("ctrl+shift+Tab")
     date = tab_to(k, "the visit's date", named(prefix, "push button", match="contains"), backwards=True)
     k.key("space")
@@ -477,30 +499,43 @@ def pregnancy_milestones(k):
     k.type((datetime.date.today() - datetime.timedelta(weeks=10)).strftime("%d/%m/%Y"))
     k.key("Return")
     on_a_shown_control(a, "choosing the last period's date")
-    chips = a.wait_until(lambda: [c for c in a.find_all(role="list item", limit=5000)], "the preview's milestones")
+    sheet = a.wait_for(tr("NewFollowUpSheet", "New follow-up"), "dialog")
+    # The sheet's footer stays put below its scrolling form: a milestone in sight lies above it.
+    footer = a.find(start, "push button")
+    chips = a.wait_until(lambda: list_items_in(a, sheet), "the preview's milestones")
     for chip in chips:
         reached = tab_to(k, f"the preview's milestone {chip.name}", named(chip.name, "list item"))
-        expect(reached.rect[1] + reached.rect[3] <= SIZE[1], f"the milestone {reached} is out of sight")
+        expect(inside(reached, sheet) and reached.rect[1] + reached.rect[3] <= footer.rect[1],
+               f"the milestone {reached} is out of sight")
     a.screenshot("pregnancy-preview-milestone")
     tab_to(k, "Start tracking", named(start, "push button"))
     k.key("space")
     a.wait_gone(start, "push button")
     on_a_shown_control(a, "starting the pregnancy")
-    word = tr("PatientHeader", "Pregnancy")
-    tab_to(k, "the record's pregnancy follow-up", lambda c: c.role == "push button" and c.name.startswith(word)
-           and c.name != word)
+    # The record's follow-ups name a pregnancy by how it is dated, then its gestational age.
+    title = tr("Mivra", "Based on Last Period")
+    tab_to(k, "the record's pregnancy follow-up", lambda c: c.role == "push button" and c.name.startswith(title + " "))
     k.key("Return")
-    milestones = a.wait_until(lambda: [c for c in a.find_all(role="list item", limit=5000)
-                                       if c.rect and c.rect[2] > 0], "the saved pregnancy's milestones")
+    detail = a.wait_until(lambda: next((c for c in a.find_all(role="dialog", limit=20) if c.rect and c.rect[2] > 0), None),
+                          "the saved pregnancy's sheet")
+    milestones = a.wait_until(lambda: list_items_in(a, detail), "the saved pregnancy's milestones")
     on_a_shown_control(a, "opening the pregnancy")
     for milestone in milestones:
         reached = tab_to(k, f"the milestone {milestone.name}", named(milestone.name, "list item"))
-        expect(reached.rect[1] >= 0 and reached.rect[1] + reached.rect[3] <= SIZE[1],
+        expect(inside(reached, detail) and reached.rect[1] + reached.rect[3] <= SIZE[1],
                f"the milestone {reached} is out of sight")
     a.screenshot("pregnancy-milestone-last")
     k.key("Escape")
     a.wait_gone(milestones[0].name, "list item")
     on_a_shown_control(a, "closing the pregnancy")
+
+
+def list_items_in(a, sheet):
+    """The list items of an open sheet, those scrolled below its fold too (the sidebar's rows
+    beside it are list items as well)."""
+    sx, sy, sw, _ = sheet.rect
+    return [c for c in a.find_all(role="list item", limit=5000)
+            if c.rect and c.rect[2] > 0 and sx <= c.rect[0] and c.rect[0] + c.rect[2] <= sx + sw and sy <= c.rect[1]]
 
 
 def payment_on_the_desk(k, insurer, amount):
@@ -565,6 +600,7 @@ def road(road):
     fill_the_claim(k, "14/02/1990", "3200")
     export_the_claim(k, a.home, "Reclamo María")
     save_the_claim(k)
+    pregnancy_milestones(k)
     payment_on_the_desk(k, insurer, "3200")
     tabs = k.presses["Tab"] + k.presses["shift+Tab"]
     road.log(f"key presses for the task: {k.total() - wizard} ({tabs} of them Tab or Shift+Tab, "
