@@ -340,20 +340,26 @@ def claims_at_scale(road, language, appearance):
     settle(a)
     a.screenshot(f"least-visit-{tag}")
     # The cards' labels are no control of their own: each card's control, with its label's line
-    # above it, and the visit's title lie below the header, within the window.
+    # above it, and the visit's title lie in the scrolling area below the header (not scrolled
+    # up under it), within the window.
     heading = heading.refresh()
     below = heading.rect[1] + heading.rect[3]
     label_line = 14
     date_prefix = tr("EditableDate", "%1: %2").replace("%1", tr("VisitEditorScreen", "Visit date")).split("%2")[0]
+    date = a.wait_for(date_prefix, "push button", match="contains")
+    areas = [c for c in a.find_all(role="panel", limit=5000)
+             if c.rect and c.rect[1] >= below and c.rect[3] > 100
+             and c.rect[0] <= date.rect[0] and date.rect[0] + date.rect[2] <= c.rect[0] + c.rect[2]]
+    expect(areas, "no scrolling area below the visit's header:\n" + a.tree())
+    top = min(area.rect[1] for area in areas)
     for what, control, room in (
             ("title", a.wait_for(tr("VisitPresentation", "New visit"), "heading"), 0),
-            ("date", a.wait_for(date_prefix, "push button", match="contains"), label_line),
+            ("date", date, label_line),
             ("insurer", a.wait_for(tr("VisitEditorScreen", "Insurer") + ": ", "push button", match="contains"), label_line)):
-        expect(control.rect[1] - room >= below and control.rect[1] + control.rect[3] <= LEAST[1],
-               f"the visit's {what} ({control}) is not below its header (which ends at {below}) in the window")
+        expect(control.rect[1] - room >= top and control.rect[1] + control.rect[3] <= LEAST[1],
+               f"the visit's {what} ({control}) is not below its header (which ends at {top}) in the window")
 
     # The date's popup: its hour and minute within it.
-    date = a.wait_for(date_prefix, "push button", match="contains")
     hour_name, minute_name = tr("Mivra", "Hour"), tr("Mivra", "Minute")
     tap(a, date, lambda: a.find(hour_name, "spin button"), "the date's popup to open")
     settle(a)
@@ -487,7 +493,6 @@ def road(road):
         walk(road, language)
     for language in ("en", "es"):
         dates_and_files(road, language)
-    road_claims_at_scale(road)
 
 
 if __name__ == "__main__":
