@@ -182,9 +182,12 @@ HoverRaise {
                     symbol: "doc.text.magnifyingglass"
                     color: Theme.warning
                 }
+                // The amount and insurer wrap on a narrow card rather than run past its edge.
                 Text {
                     visible: (root.claimState === "generated" || root.claimState === "unfinished")
                              && root.claimAmount.length > 0
+                    width: Math.min(implicitWidth, claimLine.width)
+                    wrapMode: Text.Wrap
                     height: Math.max(implicitHeight, DesignSystem.fontSize.body * 1.3)
                     verticalAlignment: Text.AlignVCenter
                     text: root.claimAmount

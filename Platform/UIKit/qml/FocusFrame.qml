@@ -48,22 +48,41 @@ Rectangle {
     }
     // Scrolls every scrolling area around the control just enough to bring it into sight, as the
     // desktop does when Tab reaches a control below the fold. With `keepingTallOnes`, a control
-    // taller than an area that shows some of it is left where it is.
+    // taller than an area that shows some of it is left where it is. Of a text field only the line
+    // with its caret is brought into sight: a whole notes editor brought up to the area's bottom
+    // would push the fields above it (the visit's date and insurer) under the page's header in a
+    // low window, though the doctor types on its first line.
     function reveal(keepingTallOnes: bool) {
         const margin = 12
+        const caret = root.isText && root.target.cursorRectangle !== undefined ? root.target.cursorRectangle : null
         for (let area = root.target.parent; area; area = area.parent) {
             if (area.contentY === undefined || area.contentItem === undefined || area.flicking === undefined)
                 continue
-            const shown = root.target.mapToItem(area.contentItem, 0, 0, root.target.width, root.target.height)
+            const whole = root.target.mapToItem(area.contentItem, 0, 0, root.target.width, root.target.height)
+            const shown = caret ? root.target.mapToItem(area.contentItem, caret.x, caret.y, Math.max(1, caret.width),
+                                                        caret.height)
+                                : whole
             const top = area.contentY - area.originY
             const room = area.height - area.topMargin - area.bottomMargin
             const end = Math.max(0, area.contentHeight - room)
-            if (keepingTallOnes && shown.height > room && shown.y < top + room && shown.y + shown.height > top)
+            if (keepingTallOnes && whole.height > room && whole.y < top + room && whole.y + whole.height > top)
                 continue
             if (shown.y < top)
                 area.contentY = area.originY + Math.max(0, shown.y - margin)
             else if (shown.y + shown.height > top + room)
                 area.contentY = area.originY + Math.min(end, shown.y + shown.height - room + margin)
+            // Sideways too, in an area wider than its view (a table's amount columns in a narrow
+            // sheet): the whole control where it fits, else the caret.
+            const roomX = area.width - area.leftMargin - area.rightMargin
+            if (area.contentWidth <= roomX)
+                continue
+            const across = whole.width <= roomX ? whole : shown
+            const left = area.contentX - area.originX
+            const endX = Math.max(0, area.contentWidth - roomX)
+            if (across.x < left)
+                area.contentX = area.originX + Math.max(0, across.x - margin)
+            else if (across.x + across.width > left + roomX)
+                area.contentX = area.originX + Math.min(endX, across.x + across.width - roomX + margin)
         }
     }
     // A text field draws no ring here, yet Tab may reach one below the fold: it is scrolled into

@@ -5,12 +5,15 @@ On a 1280 × 800 screen at 1.25 scaling (1024 × 640 of the application's pixels
 main window open within the screen, the wizard's Continue on it. Every main screen's accessible
 tree (the wizard, home, the patients, the insurance desk, settings, a patient's record and a
 visit) has no control, heading or dialog without a name, which a screen reader would say as its
-role alone; the record says whose it is, and a visit's chosen type is said to be chosen."""
+role alone; the record says whose it is, and a visit's chosen type is said to be chosen. In the
+main window's least size on that screen, light and dark, a new visit, its date popup, its claim
+form and the month's report keep their fields, actions and amounts within the window."""
 
 import os
 import sys
+import time
 
-from desktop import expect, run
+from desktop import POLL, REACTION, STATE_BUDGET, Computer, expect, run
 
 SCREEN = (1280, 800)
 SCALE = 1.25
@@ -308,6 +311,241 @@ def sheets_and_sections(road, language):
                            and c.rect and c.rect[1] < a.find(title, "dialog").rect[1] + 120))
         expect_named(a, f"the new follow-up sheet's {tab.lower()} tab")
     a.quit("sigterm")
+
+
+# -- The visit, its claim form and the month's report in the least window on the small scaled screen.
+
+# The main window's least size (MainWindow.qml), in the application's pixels.
+LEAST = (780, 520)
+
+
+class ThemedComputer(Computer):
+    """A computer whose doctor chose light or dark in the application's settings."""
+
+    def __init__(self, road, name, appearance, **options):
+        self._appearance = appearance
+        super().__init__(road, name, **options)
+
+    def _make_home(self, keychain):
+        super()._make_home(keychain)
+        with open(os.path.join(self.xdg["XDG_CONFIG_HOME"], "mivra", "mivra.conf"), "a") as settings:
+            settings.write(f"appAppearance={self._appearance}\n")
+
+
+def tap(a, control, done=None, what=None):
+    """A real click at the control's centre: its place is in the application's scaled pixels, the
+    pointer's in the screen's. With `done`, clicked again while done() answers nothing a reaction
+    time after a click (a page still sliding in takes no click), as Computer.click_until does."""
+    def click():
+        x, y = control.centre
+        a.click_at(x * SCALE, y * SCALE)
+    click()
+    if done is None:
+        return None
+    deadline = time.monotonic() + STATE_BUDGET
+    while True:
+        result = _answer(done, REACTION)
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            raise a.failure(what)
+        click()
+
+
+def _answer(done, within):
+    """What done() answers within `within` seconds, or None."""
+    end = time.monotonic() + within
+    while True:
+        result = done()
+        if result or time.monotonic() >= end:
+            return result
+        time.sleep(POLL)
+
+
+def expect_inside(control, box, what):
+    x, y, w, h = control.rect
+    bx, by, bw, bh = box
+    expect(bx - 1 <= x and by - 1 <= y and x + w <= bx + bw + 1 and y + h <= by + bh + 1,
+           f"{what}: {control} lies beyond {bx},{by} {bw} × {bh}")
+
+
+def claims_at_scale(road, language, appearance):
+    """At 1.25 scaling on the 1280 × 800 screen, in the main window's least size: the visit's
+    fields lie below its header with the notes taking the keyboard; the date popup's hour and
+    minute within it; the claim form's actions within the window, and its amount cell, reached with
+    Tab, scrolled into the form's column; the month's report, its payment row and its page within
+    the window."""
+    a = ThemedComputer(road, f"claims-{language}-{appearance}", appearance, language=language, size=SCREEN,
+                       env={"QT_SCALE_FACTOR": str(SCALE)})
+    road.computers.append(a)
+    tr = lambda context, english: a.tr(context, english)  # noqa: E731
+    tag = f"{language}-{appearance}"
+    a.display.xdotool("mousemove", "--sync", SCREEN[0] - 1, SCREEN[1] - 1)
+    skip = a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button")
+    tap(a, skip, lambda: a.find(tr("SidebarView", "Search patients"), "text"), "the main window")
+    a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
+    a.resize(round(LEAST[0] * SCALE), round(LEAST[1] * SCALE))
+    window = (0, 0) + LEAST
+
+    # A new patient's first visit: the keyboard in its notes, the fields above them in sight.
+    name = "María Pérez"
+    a.key("ctrl+n")
+    field = a.wait_for(tr("CreatingView", "Type patient name…"), "text")
+    a.wait_until(lambda: field.refresh().focused or tap(a, field), "the patient's name field to take the keyboard")
+    a.type(name)
+    a.wait_until(lambda: field.refresh().text == name, "the patient's name typed")
+    a.key("Return")
+    heading = a.wait_for(name, "heading")
+    notes = tr("VisitEditorScreen", "Start typing your notes…")
+    a.wait_until(lambda: any(c.focused for c in a.find_all(notes, "text")), "the new visit's notes to take the keyboard")
+    settle(a)
+    a.screenshot(f"least-visit-{tag}")
+    # The cards' labels are no control of their own: each card's control, with its label's line
+    # above it, and the visit's title lie in the scrolling area below the header (not scrolled
+    # up under it), within the window.
+    heading = heading.refresh()
+    below = heading.rect[1] + heading.rect[3]
+    label_line = 14
+    date_prefix = tr("EditableDate", "%1: %2").replace("%1", tr("VisitEditorScreen", "Visit date")).split("%2")[0]
+    date = a.wait_for(date_prefix, "push button", match="contains")
+    areas = [c for c in a.find_all(role="panel", limit=5000)
+             if c.rect and c.rect[1] >= below and c.rect[3] > 100
+             and c.rect[0] <= date.rect[0] and date.rect[0] + date.rect[2] <= c.rect[0] + c.rect[2]]
+    expect(areas, "no scrolling area below the visit's header:\n" + a.tree())
+    top = min(area.rect[1] for area in areas)
+    for what, control, room in (
+            ("title", a.wait_for(tr("VisitPresentation", "New visit"), "heading"), 0),
+            ("date", date, label_line),
+            ("insurer", a.wait_for(tr("VisitEditorScreen", "Insurer") + ": ", "push button", match="contains"), label_line)):
+        expect(control.rect[1] - room >= top and control.rect[1] + control.rect[3] <= LEAST[1],
+               f"the visit's {what} ({control}) is not below its header (which ends at {top}) in the window")
+
+    # The date's popup: its hour and minute within it.
+    hour_name, minute_name = tr("Mivra", "Hour"), tr("Mivra", "Minute")
+    tap(a, date, lambda: a.find(hour_name, "spin button"), "the date's popup to open")
+    settle(a)
+    a.screenshot(f"least-date-popup-{tag}")
+    popup = a.wait_for(None, "dialog", where=lambda c: c.rect and c.rect[2] > 0)
+    for spin in (a.wait_for(hour_name, "spin button"), a.wait_for(minute_name, "spin button")):
+        expect_inside(spin, popup.rect, "the date popup's time")
+        expect_inside(spin, window, "the date popup's time")
+    a.key("Escape")
+    a.wait_gone(hour_name, "spin button")
+
+    # The claim form, its insurer added from its own picker in the settings.
+    generate = a.wait_for(tr("VisitEditorScreen", "Generate claim"), "push button")
+    expect_inside(generate, window, "the visit's Generate claim")
+    save = tr("GenerateClaimView", "Save claim")
+    # The form's own controls, not the visit's behind the sheet (the sheet covers the whole window).
+    behind = {(c.role, c.name, c.rect) for c in a.find_all(limit=5000)}
+    in_sheet = lambda c: c.rect and (c.role, c.name, c.rect) not in behind  # noqa: E731
+    tap(a, generate, lambda: a.find(save, "push button"), "the claim form to open")
+    form_name = tr("GenerateClaimView", "Claim form")
+    picker = tr("ClaimFormEditor", "Insurer") + ": "
+    tap(a, a.wait_for(picker + tr("InsurerPicker", "No insurer"), "push button", where=in_sheet),
+        lambda: a.find(tr("InsurerPicker", "Add insurer…"), "menu item"), "the insurer menu to open")
+    tap(a, a.wait_for(tr("InsurerPicker", "Add insurer…"), "menu item"))
+    search = a.wait_for(tr("InsuranceTab", "Search insurers to add…"), "text")
+    a.wait_until(lambda: search.refresh().focused or tap(a, search), "the insurers' search to take the keyboard")
+    a.type("Humano")
+    insurer = "Humano Seguros"
+    tap(a, a.wait_for(insurer, "push button"), lambda: a.find(tr("InsuranceTab", "Disable"), "push button"),
+        "the insurer added")
+    tap(a, a.wait_for(name, "list item"), lambda: a.find(save, "push button"), "the claim form back over the patient")
+    tap(a, a.wait_for(picker + tr("InsurerPicker", "No insurer"), "push button", where=in_sheet),
+        lambda: a.find(insurer, "menu item"), "the insurer menu to offer the insurer")
+    tap(a, a.wait_for(insurer, "menu item"),
+        lambda: a.find_all(picker + insurer, "push button") and any(in_sheet(c) for c in a.find_all(picker + insurer)),
+        "the insurer chosen")
+    settle(a)
+    a.screenshot(f"least-claim-form-{tag}")
+    sheet = a.wait_for(form_name, "dialog")
+    for action in ("Close", "Print…", "Export PDF…", "Save claim"):
+        button = a.wait_for(tr("GenerateClaimView", action), "push button")
+        expect_inside(button, sheet.rect, f"the claim form's {action}")
+        expect_inside(button, window, f"the claim form's {action}")
+
+    # The amount: a row's procedure clicked, Tab along the row to its amount, which comes into the
+    # form's column (as wide as its insurer's row), not left beyond it under the preview.
+    column = a.wait_for(picker + insurer, "push button", where=in_sheet)
+    cell_name = tr("Mivra", "Procedure")
+
+    def first_procedure():
+        # Below the fold at first: the wheel over the form's column brings the table up.
+        cells = [c for c in a.find_all(cell_name, "text", limit=5000)
+                 if c.rect and c.rect[2] > 0 and c.rect[1] + c.rect[3] <= sheet.rect[1] + sheet.rect[3] - 8]
+        if cells:
+            return min(cells, key=lambda c: c.rect[1])
+        a.wheel((column.rect[0] + 8) * SCALE, (sheet.rect[1] + sheet.rect[3] // 2) * SCALE, 3)
+        return None
+    procedure = a.wait_until(first_procedure, "the first row's procedure to come into sight")
+    tap(a, procedure, lambda: procedure.refresh().focused, "the procedure cell to take the keyboard")
+    amount_name = tr("Mivra", "Amount")
+    for _ in range(12):
+        now = a.focused()
+        if now and now.name == amount_name:
+            break
+        a.key("Tab")
+        a.wait_until(lambda: (lambda c: c and (c.name, c.rect) != (now.name, now.rect))(a.focused()),
+                     "the keyboard to move on Tab")
+    amount = a.wait_until(lambda: (lambda c: c if c and c.name == amount_name else None)(a.focused()),
+                          "Tab along the row to its amount")
+    a.type("3200")
+    a.wait_until(lambda: "3200" in (amount.refresh().text or ""), "the amount typed")
+    settle(a)
+    a.screenshot(f"least-claim-amount-{tag}")
+    amount = amount.refresh()
+    expect_inside(amount, (column.rect[0] - 16, sheet.rect[1], column.rect[2] + 32, sheet.rect[3]),
+                  "the amount typed, within the form's column")
+
+    just = tr("GenerateClaimView", "Just this claim")
+    saved = tr("GenerateClaimView", "Saved")
+    tap(a, a.wait_for(save, "push button"),
+        lambda: a.find(just, "push button") or a.find(saved) or not a.find(save, "push button"), "the claim to save")
+    if a.find(just, "push button"):
+        tap(a, a.wait_for(just, "push button"), lambda: a.find(saved) or not a.find(save, "push button"),
+            "the claim to save for itself alone")
+    if a.find(save, "push button"):
+        tap(a, a.wait_for(tr("GenerateClaimView", "Close"), "push button"), lambda: not a.find(save, "push button"),
+            "the claim form to close")
+
+    # The month's report on the desk.
+    back = a.find(tr("VisitEditorScreen", "Back to record"), "push button")
+    if back:
+        tap(a, back, lambda: not a.find(tr("VisitEditorScreen", "Back to record"), "push button"), "the record")
+    settle(a)
+    a.screenshot(f"least-record-{tag}")
+    desk = a.wait_for(tr("SidebarView", "Insurance"), where=lambda c: c.role in ("push button", "list item"))
+    row = tap(a, desk, lambda: a.find(insurer + ", ", match="contains", role="push button")
+              or a.find(insurer + ", ", match="contains", role="list item"), "the insurer's report on the desk")
+    settle(a)
+    a.screenshot(f"least-desk-{tag}")
+    hint = tr("ClaimReportPage", "Update payment status")
+    tap(a, row, lambda: a.find(hint, "label"), "the report to open")
+    settle(a)
+    a.screenshot(f"least-report-{tag}")
+    export = a.wait_for(tr("ClaimReportPage", "Export PDF…"), "push button")
+    expect_inside(export, window, "the report's Export PDF…")
+    page = a.wait_for(tr("ClaimReportPage", "Report preview"))
+    expect(page.rect[0] + page.rect[2] <= LEAST[0] + 1, f"the report's page {page} runs past the window's edge")
+    status = a.wait_until(lambda: next((c for c in a.find_all(role="push button", limit=5000)
+                                        if c.rect and inside_rect(a.find(hint, "label").rect, c.rect)), None),
+                          "the report's payment row")
+    expect_inside(status, window, "the report's payment row")
+    # Ended without Ctrl+Q: a quit after the claim form and the report still crashes in the
+    # teardown of a closed popup, which the quitting roads hold; this walk holds the layout.
+    a.end_application()
+
+
+def inside_rect(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
+
+
+def road_claims_at_scale(road):
+    claims_at_scale(road, "es", "dark")
+    claims_at_scale(road, "en", "light")
 
 
 def road(road):

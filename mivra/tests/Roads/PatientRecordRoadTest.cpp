@@ -113,6 +113,9 @@ TEST_P(PatientRecordRoadTest, AGeneratedClaimsMarkKeepsItsWordsWhole)
     // The claim form of her first visit saved while her record shows.
     InsuranceInvoice claim = road.practice().invoice;
     claim.formDataJSON = QStringLiteral("{}");
+    // An amount and a long insurer's name beside the mark: wider than a card in a small window.
+    claim.amountClaimed = 3200.0;
+    claim.insurer = QStringLiteral("Humano Seguros Planes Complementarios");
     road.practice().invoices().savePreservingFilePayload(claim);
     const QString generated = Road::text("VisitSummaryCard", "Claim generated");
     QQuickItem *mark = road.waitForText(generated);
@@ -140,9 +143,19 @@ TEST_P(PatientRecordRoadTest, AGeneratedClaimsMarkKeepsItsWordsWhole)
     const QSizeF markSize = mark->size();
     const qreal cardHeight = card->height();
     const QSize size = road.window().size();
+    QQuickItem *amount = road.itemWhere([&](const QQuickItem *item) {
+        return card->isAncestorOf(item) && item->isVisible()
+               && item->property("text").toString().contains(u"Humano Seguros Planes Complementarios");
+    });
+    ASSERT_NE(amount, nullptr) << "the card shows no amount beside its mark";
     for (const QSize other : {road.window().minimumSize(), size}) {
         road.window().resize(other);
         ASSERT_TRUE(road.waitUntil([&] { return road.window().contentItem()->size().toSize() == other; }));
+        // The amount and insurer stay within the card, wrapped where it is narrow.
+        EXPECT_TRUE(road.waitUntil([&] { return liesWithin(sceneRect(*card), sceneRect(*amount)); }, std::chrono::seconds(5)))
+            << "the claim's amount at " << describeRect(sceneRect(*amount)).toStdString() << " runs past its card at "
+            << describeRect(sceneRect(*card)).toStdString() << " in a " << other.width() << " × " << other.height()
+            << " window";
     }
     ASSERT_TRUE(road.waitUntil([&] { return mark->size() == markSize && card->height() == cardHeight; }, std::chrono::seconds(5)))
         << "after a resize and back the mark is " << mark->width() << " x " << mark->height() << " px (was "
