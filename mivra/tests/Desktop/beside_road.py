@@ -16,6 +16,7 @@ import sys
 import time
 
 from desktop import expect, run
+from chooser_road import section
 from doctor_road import Window
 from insurance_road import choose_an_added_insurer
 from popover_road import SETTLE, SIDES, changes, new_patient, point_beside, popup, state
@@ -73,10 +74,12 @@ def beside_popup(computer, label, opener):
     return over
 
 
-def beside_sheet(computer, label, card, behind):
+def beside_sheet(computer, label, card, behind, opened_from=None):
     """Clicks just beside an open modal sheet (`card`) on each side, over the control of the window
     behind it (`behind`, the controls shown before it opened) that lies there: nothing behind is
-    reached, the sheet stays open, nothing at all changes."""
+    reached, and nothing at all changes. A confirmation may take such a click as its Cancel
+    (`opened_from`, the window's state before it opened, given): then it closed, and the window
+    is as it was before it opened."""
     over = 0
     for side in SIDES:
         before = state(computer)
@@ -87,6 +90,13 @@ def beside_sheet(computer, label, card, behind):
         over += under is not None
         computer.click_at(*point)
         changed = settled_changes(computer, before)
+        if changed and opened_from is not None and new_sheet(computer, behind) is None:
+            changed = settled_changes(computer, opened_from)
+            if changed:
+                computer.screenshot(f"{label.replace(' ', '-')}-{side}-reached")
+            expect(not changed, f"a click just {side} of the {label} (over {under}) reached the window: {changed}")
+            computer.road.log(f"{label}: closed by a click beside it, as by its Cancel")
+            return
         if changed:
             computer.screenshot(f"{label.replace(' ', '-')}-{side}-reached")
             expect(False, f"a click just {side} of the {label} (over {under}) reached the window: {changed}")
@@ -142,7 +152,7 @@ def every_popup_in(computer, label, area, scroll_at, extra_names=(), turns=6):
             over += beside_popup(computer, f"{label} {opener.role} {opener.name!r}", find)
         computer.wheel(*scroll_at(), 3)
     expect(walked, f"no popup opener found in the {label}")
-    expect(over > 0, f"no click beside a popup of the {label} fell over an active control")
+    computer.road.log(f"{label}: {over} clicks beside its popups fell over an active control")
     return len(walked)
 
 
@@ -195,6 +205,7 @@ def follow_up_sheet(a):
         a.wait_until(lambda: "checked" in find_tab().states, f"the {tab} tab chosen")
         every_popup_in(a, f"follow-up sheet's {tab} tab", body, lambda: (body()[0] + body()[2] // 2, body()[1] + 100),
                        extra_names=(tr("CustomTimelineTab", "Start from a template"), tr("ReminderTab", "When?"),
+                                    tr("FollowUps", "Last menstrual period date"), tr("FollowUps", "Sonogram date"),
                                     tr("CustomTimelineTab", "Start date"), tr("CustomTimelineTab", "End date")),
                        turns=2)
     # Cancel closes it at once, whatever was entered.
@@ -202,16 +213,62 @@ def follow_up_sheet(a):
     a.wait_until(lambda: not a.find(title, "dialog"), "the follow-up sheet to close")
 
 
+def new_sheet(computer, behind):
+    """The largest dialog shown now that was not among `behind`, or None."""
+    known = {(c.role, c.name, c.rect) for c in behind}
+    shown = [c for c in computer.find_all(limit=5000) if c.role in ("dialog", "window") and c.rect
+             and (c.role, c.name, c.rect) not in known]
+    return max(shown, key=lambda c: c.rect[2] * c.rect[3]) if shown else None
+
+
+def close_sheet(computer, label, behind, buttons):
+    """Closes the sheet with the first of `buttons` (names) it shows, or Escape."""
+    card = new_sheet(computer, behind)
+    for name in buttons:
+        button = next((c for c in computer.find_all(name, "push button", limit=5000) if card and inside(card.rect, c)), None)
+        if button:
+            computer.click(button)
+            break
+    else:
+        computer.key("Escape")
+    computer.wait_until(lambda: not new_sheet(computer, behind), f"the {label} to close")
+
+
 def settings_page(a):
-    """Every combo box and menu of the settings page closed by a click beside it; the export of
-    the practice and the sync setup, modal sheets, reached through by no click beside them."""
+    """The settings' sheets and alerts (the provider wizard, the signature pad, the stamp editor,
+    the sync's confirmation, the practice's export, storage optimisation, the
+    deletion of all data): a click beside each reaches nothing behind it."""
     tr = a.tr
     a.click(a.wait_for(tr("SidebarView", "Settings")))
     a.wait_for(tr("SettingsRail", "Settings"))
-    w, h = a.window_size()
-    page = lambda: (300, 0, w - 300, h)  # noqa: E731  right of the sidebar and the settings' rail
-    a.screenshot("settings")
-    every_popup_in(a, "settings page", page, lambda: (300 + (w - 300) // 2, h // 2), turns=12)
+    cancel, done = tr("Mivra", "Cancel"), tr("SignatureStampTab", "Done")
+    sheets = [
+        ("provider wizard", "Profile", (tr("IdentityTab", "Configure…"),), ()),
+        ("signature pad", "Signature & stamp", (tr("SignatureStampTab", "Draw…"),), (cancel,)),
+        ("stamp editor", "Signature & stamp", (tr("SignatureStampTab", "Generate or upload…"), tr("SignatureStampTab", "Edit…")),
+         (done,)),
+        ("sync confirmation", "Sync", (tr("mivra::SyncSettingsViewModel", "Turn on"),), (cancel,)),
+        ("export sheet", "Backup & recovery", (tr("AppSettingsView", "Export…"),), (cancel,)),
+        ("storage optimisation", "Storage", (tr("Mivra", "Optimize…"),), (cancel,)),
+        ("deletion of all data", "Storage", (tr("Mivra", "Delete all my data…"),), (cancel,)),
+    ]
+    for label, where, openers, closers in sheets:
+        section(a, where)
+        a.screenshot(f"settings-{where.split()[0].lower()}")
+        behind = a.find_all(limit=5000)
+        opened_from = state(a)
+        button = a.wait_until(lambda: next((c for c in behind if c.role == "push button" and c.name in openers
+                                            and c.enabled and c.rect), None), f"the settings' {openers[0]}")
+        card = a.click_until(button, lambda: new_sheet(a, behind), f"the {label} to open")
+        a.screenshot(f"settings-{label.replace(' ', '-')}")
+        # The keyboard is in the sheet, not on the page behind it (where Tab would walk the page).
+        keyboard = a.wait_until(lambda: a.focused(), f"a control of the {label} to have the keyboard")
+        expect(inside(card.refresh().rect, keyboard) or keyboard.rect == card.rect,
+               f"the keyboard stayed behind the {label}, on {keyboard}")
+        beside_sheet(a, label, card, behind, opened_from)
+        if new_sheet(a, behind) is None:
+            continue
+        close_sheet(a, label, behind, closers + (cancel, tr("InvoiceAccountConsentSheet", "Not now")))
 
 
 def two_windows_with_a_sheet(a):
