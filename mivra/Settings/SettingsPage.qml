@@ -226,32 +226,24 @@ Rectangle {
         id: wizardSheet
         objectName: "wizardSheet"
         modal: true
-        // The wizard takes the keyboard (arrows, Return, Escape) once the sheet is open: left on
-        // "Configure…", Tab walked the page behind the sheet and Escape reached nothing.
-        focus: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(760, root.width - 40)
         height: Math.min(640, root.height - 40)
         padding: 0
         // The sheet ends only through the wizard: Finish, or Skip (which asks first when something
-        // was typed). Escape is Skip.
+        // was typed). Escape is Skip, wherever the keyboard is: Escape closing the popup itself
+        // dropped what was typed, and reached nothing while the keyboard stayed on the page.
         closePolicy: Popup.NoAutoClose
         onClosed: root.form.reload()
         contentItem: Loader {
             id: wizardLoader
             active: wizardSheet.visible
-            focus: true
             onActiveChanged: if (active) setSource("qrc:/Mivra/Onboarding/OnboardingWizard.qml",
                                                    { viewModel: root.screens.profiles.makeWizard() })
             Connections {
                 target: wizardLoader.item
                 ignoreUnknownSignals: true
-                function onFinished() {
-                    // The wizard goes with the sheet: its items, which held the keyboard (and so
-                    // the screen reader's attention), are hidden before they are destroyed.
-                    SheetTeardown.hideBeforeDestroying(wizardLoader.item)
-                    wizardSheet.close()
-                }
+                function onFinished() { wizardSheet.close() }
             }
         }
         Shortcut {

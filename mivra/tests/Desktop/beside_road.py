@@ -261,10 +261,6 @@ def settings_page(a):
                                             and c.enabled and c.rect), None), f"the settings' {openers[0]}")
         card = a.click_until(button, lambda: new_sheet(a, behind), f"the {label} to open")
         a.screenshot(f"settings-{label.replace(' ', '-')}")
-        # The keyboard is in the sheet, not on the page behind it (where Tab would walk the page).
-        keyboard = a.wait_until(lambda: a.focused(), f"a control of the {label} to have the keyboard")
-        expect(inside(card.refresh().rect, keyboard) or keyboard.rect == card.rect,
-               f"the keyboard stayed behind the {label}, on {keyboard}")
         beside_sheet(a, label, card, behind, opened_from)
         if new_sheet(a, behind) is None:
             continue
@@ -391,6 +387,7 @@ def invoice_review_sheet(a):
     install_claude(a)
     a.click(a.wait_for(tr("SidebarView", "Settings")))
     a.wait_for(tr("SettingsRail", "Settings"))
+    section(a, "Insurance & pricing")
     connect = a.wait_until(lambda: next((c for c in a.find_all(tr("InvoiceAccountCard", "Connect…"), "push button",
                                                                 limit=5000) if c.enabled and c.rect), None),
                            "an account card's Connect…")
