@@ -224,12 +224,16 @@ Rectangle {
     // "Configure…" runs the wizard in a sheet; the sections read the stored profile again after.
     Popup {
         id: wizardSheet
+        objectName: "wizardSheet"
         modal: true
         anchors.centerIn: Overlay.overlay
         width: Math.min(760, root.width - 40)
         height: Math.min(640, root.height - 40)
         padding: 0
-        closePolicy: Popup.CloseOnEscape
+        // The sheet ends only through the wizard: Finish, or Skip (which asks first when something
+        // was typed). Escape is Skip, wherever the keyboard is: Escape closing the popup itself
+        // dropped what was typed, and reached nothing while the keyboard stayed on the page.
+        closePolicy: Popup.NoAutoClose
         onClosed: root.form.reload()
         contentItem: SheetLoader {
             id: wizardLoader
@@ -241,6 +245,11 @@ Rectangle {
                 ignoreUnknownSignals: true
                 function onFinished() { wizardSheet.close() }
             }
+        }
+        Shortcut {
+            sequence: StandardKey.Cancel
+            enabled: wizardSheet.opened && wizardLoader.item !== null && !wizardLoader.item.sheetOpen
+            onActivated: wizardLoader.item.skip()
         }
     }
 }

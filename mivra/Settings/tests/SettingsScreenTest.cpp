@@ -3,6 +3,7 @@
 #include "Archive/ArchiveExportViewModel.h"
 #include "InvoiceReading/InvoiceAccountState.h"
 #include "Onboarding/OnboardingFactory.h"
+#include "Onboarding/OnboardingViewModel.h"
 #include "Profile/ProfileFormModel.h"
 #include "Settings/ImportProgress.h"
 #include "Settings/SettingsCoordinator.h"
@@ -771,6 +772,54 @@ TEST_P(SettingsNavigation, KeysAfterTheArchiveSaveDialogStayOnTheExportSheet)
     test::ScreenHarness::waitForFrame(*view);
     EXPECT_FALSE(model->property("showOptimizeStorageConfirmation").toBool()) << "Space pressed Optimize behind the sheet";
     EXPECT_TRUE(sheet->property("opened").toBool());
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    expectNoWarnings();
+}
+
+// Escape in the wizard that "Configure…" opens is its Skip, with the keyboard still on
+// "Configure…": it asks first once something was typed, and closes the sheet at once otherwise.
+TEST_P(SettingsNavigation, EscapeInTheProfileWizardSheetIsItsSkip)
+{
+    QQuickView *view = show(QStringLiteral("profile"));
+    ASSERT_NE(view, nullptr);
+    view->requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return view->isActive(); }));
+    QQuickItem *configure = findNamed(view->rootObject(), QStringLiteral("configureButton"));
+    ASSERT_NE(configure, nullptr);
+    configure->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Space);
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("wizardSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QObject *wizard = nullptr;
+    ASSERT_TRUE(test::waitUntil([&, root = view->rootObject()] {
+        wizard = root->findChild<QObject *>(QStringLiteral("onboardingWizard"));
+        return wizard && sheet->property("opened").toBool();
+    })) << "Space on Configure… opened no wizard";
+    auto *model = wizard->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_TRUE(model && test::waitUntil([&] { return model->isLoaded(); }));
+
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); })) << "Escape did not close the wizard";
+
+    // The wizard of this opening, the sheet's loader's (the last one may not be destroyed yet).
+    QObject *firstWizard = wizard;
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *loader = sheet->property("contentItem").value<QObject *>();
+        wizard = loader ? loader->property("item").value<QObject *>() : nullptr;
+        return wizard && wizard != firstWizard && sheet->property("opened").toBool();
+    }));
+    model = wizard->property("viewModel").value<OnboardingViewModel *>();
+    ASSERT_TRUE(model && test::waitUntil([&] { return model->isLoaded(); }));
+    model->setSpecialty(QStringLiteral("Cardiología"));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QObject *confirmation = wizard->findChild<QObject *>(QStringLiteral("skipConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return confirmation->property("opened").toBool(); }))
+        << "Escape asked nothing before dropping what was typed";
+    EXPECT_TRUE(sheet->property("visible").toBool()) << "Escape closed the sheet and dropped the typing";
+    QMetaObject::invokeMethod(confirmation, "close");
     QMetaObject::invokeMethod(sheet, "close");
     EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
     expectNoWarnings();

@@ -116,6 +116,104 @@ def export_behind_the_chooser(a, documents):
     a.screenshot("claim-exported")
 
 
+# ---- every other place that opens the desktop's chooser ------------------------------------------
+
+def holds_behind(a, what, open_chooser, behind):
+    """Opens the desktop's chooser with `open_chooser()`, moves it aside from the controls
+    `behind()` answers, clicks each of them and presses Ctrl+N and Escape to the window: nothing
+    is reached. The chooser is then cancelled (Escape in it), and the window takes input again."""
+    a.road.log(f"the chooser of {what}")
+    controls = behind()
+    open_chooser()
+    chooser = a.wait_until(lambda: next(iter(a.chooser_windows()), None), f"the desktop's chooser of {what}")
+    out_of_the_way(a, chooser, controls)
+    a.screenshot(f"chooser-{what.replace(' ', '-')}")
+    before = state(a)
+    for control in controls:
+        a.click(control)
+    a.key("ctrl+n")
+    a.key("Escape")
+    nothing_reached(a, before, f"clicks on {[c.name for c in controls]}, Ctrl+N and Escape behind the chooser of {what}")
+    expect(a.chooser_windows() == [chooser], f"the chooser of {what} went, or a second one opened")
+    a.display.xdotool("windowfocus", "--sync", chooser, check=False)
+    a.display.xdotool("key", "Escape")
+    a.wait_until(lambda: not a.chooser_windows(), f"the chooser of {what} to close on Escape")
+
+
+def section(a, title):
+    """The settings page scrolled to its section `title`, from the settings' rail."""
+    a.click(a.wait_for(a.tr("SettingsPage", title), "push button"))
+    a.wait_until(lambda: "selected" in a.find(a.tr("SettingsPage", title), "push button").refresh().states,
+                 f"the settings at {title}")
+
+
+def choosers_of_the_visit_and_desk(a):
+    """The visit's Add (its files) and the desk's Add Claims…: both hold the window behind."""
+    tr = a.tr
+    a.click(a.wait_for(tr("VisitPresentation", "Visit #%1").replace("%1", "1"), "push button", match="contains"),
+            at=(40, 20))
+    footer = a.wait_for(tr("VisitEditorScreen", "Save and return"), "push button")
+    add = scrolled_into_sight(a, tr("AttachmentListView", "Add"), "push button", footer)
+    holds_behind(a, "the visit's files", lambda: a.click(add),
+                 lambda: [a.wait_for(tr("AttachmentListView", "Add Insurance Invoice"), "push button"), footer])
+    a.click(a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button"))
+    a.wait_for(tr("PatientHeader", "New Visit"), "push button")
+
+    a.click(a.wait_for(tr("SidebarView", "Insurance")))
+    add_claims = a.wait_for(tr("InsuranceView", "Add Claims…"), "push button")
+    holds_behind(a, "the desk's claims", lambda: a.click(add_claims),
+                 lambda: [a.wait_for(tr("SidebarView", "Settings")), a.wait_for(tr("SidebarView", "Patients"))])
+
+
+def choosers_of_the_settings(a):
+    """The settings' choosers: the practice's export (from its sheet) and import, the diagnostic
+    logs' export, and the provider's signature and stamp pictures."""
+    tr = a.tr
+    a.click(a.wait_for(tr("SidebarView", "Settings")))
+    a.wait_for(tr("SettingsRail", "Settings"))
+    sidebar = lambda: [a.wait_for(tr("SidebarView", "Insurance")), a.wait_for(tr("SidebarView", "Patients"))]  # noqa: E731
+
+    # The signature's picture, and the stamp's from its sheet.
+    section(a, "Signature & stamp")
+    upload = a.wait_for(tr("SignatureStampTab", "Upload…"), "push button")
+    holds_behind(a, "the signature's picture", lambda: a.click(upload), sidebar)
+    stamp = a.wait_for(tr("SignatureStampTab", "Generate or upload…"), "push button")
+    a.click(stamp)
+    own = a.wait_for(tr("StampEditor", "Upload my own stamp…"), "push button")
+    done = a.wait_for(tr("SignatureStampTab", "Done"), "push button")
+    holds_behind(a, "the stamp's picture", lambda: a.click(own), lambda: [done] + sidebar())
+    a.click(done)
+    a.wait_gone(tr("StampEditor", "Upload my own stamp…"), "push button")
+
+    # The practice's archive: out from the export sheet, in from the row.
+    section(a, "Backup & recovery")
+    # The archive's Export…, beside its Import… (the diagnostic logs' has none).
+    import_ = a.wait_for(tr("AppSettingsView", "Import…"), "push button")
+    export = a.wait_until(lambda: next((c for c in a.find_all(tr("AppSettingsView", "Export…"), "push button", limit=5000)
+                                        if c.rect and abs(c.rect[1] - import_.rect[1]) < 8), None),
+                          "the archive's Export…")
+    import_ = a.wait_for(tr("AppSettingsView", "Import…"), "push button")
+    holds_behind(a, "the archive to import", lambda: a.click(import_), lambda: [export] + sidebar())
+    a.click(export)
+    # The sheet's own, right of its Cancel (the page's lie behind the sheet), enabled once the
+    # sheet has its export code.
+    cancel = a.wait_for(tr("ArchiveExportSheet", "Cancel"), "push button")
+    save = a.wait_until(lambda: next((c for c in a.find_all(tr("ArchiveExportSheet", "Export…"), "push button",
+                                                              limit=5000)
+                                      if c.enabled and c.rect and abs(c.rect[1] - cancel.rect[1]) < 8
+                                      and c.rect[0] > cancel.rect[0]), None),
+                        "the export sheet's Export…")
+    holds_behind(a, "the archive to export", lambda: a.click(save), lambda: [cancel] + sidebar())
+    a.click(cancel)
+    a.wait_gone(tr("ArchiveExportSheet", "Cancel"), "push button")
+
+
+def road_beyond_the_claim(a):
+    """After the claim: every other place that opens the desktop's chooser."""
+    choosers_of_the_visit_and_desk(a)
+    choosers_of_the_settings(a)
+
+
 def road(road):
     a = road.computer("A", language="en", chooser="portal")
     tr = a.tr
@@ -134,6 +232,7 @@ def road(road):
     export_behind_the_chooser(a, documents)
     a.click(a.wait_for(tr("GenerateClaimView", "Close"), "push button"))
     a.wait_gone(tr("GenerateClaimView", "Save claim"), "push button")
+    road_beyond_the_claim(a)
     a.quit()
 
 
