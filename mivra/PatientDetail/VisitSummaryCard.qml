@@ -182,12 +182,22 @@ HoverRaise {
                     symbol: "doc.text.magnifyingglass"
                     color: Theme.warning
                 }
+                // The amount and insurer on one line, measured apart from the text they size (a
+                // wrapping text's implicit width follows the width it is given, and fed back into it).
+                Text {
+                    id: claimAmountOneLine
+                    visible: false
+                    text: claimAmountText.text
+                    font: claimAmountText.font
+                }
                 // The amount and insurer wrap on a narrow card rather than run past its edge.
                 Text {
+                    id: claimAmountText
                     visible: (root.claimState === "generated" || root.claimState === "unfinished")
                              && root.claimAmount.length > 0
-                    width: Math.min(implicitWidth, claimLine.width)
-                    wrapMode: Text.Wrap
+                    width: Math.max(0, Math.min(Math.ceil(claimAmountOneLine.implicitWidth), claimLine.width))
+                    // Wrapped only where narrowed: a width of exactly the words must never break them.
+                    wrapMode: Math.ceil(claimAmountOneLine.implicitWidth) > claimLine.width ? Text.Wrap : Text.NoWrap
                     height: Math.max(implicitHeight, DesignSystem.fontSize.body * 1.3)
                     verticalAlignment: Text.AlignVCenter
                     text: root.claimAmount

@@ -102,16 +102,19 @@ def upload_stamp(computer, path):
 
 
 def differences(a, b, server, refused):
-    """Where A, B and the server differ, table by table, leaving out the refused document (held on A only)."""
+    """Where A, B and the server differ, table by table, leaving out the refused document: an earlier
+    state of its record, sent before its file was refused, may be on B and the server too."""
     on_a, on_b = practice_rows(a), practice_rows(b)
     if on_a is None or on_b is None:
         return ["a computer's database could not be read"]
     held = server.document_ids()
     differing = []
     for table in SYNCHRONISED_TABLES:
-        on_server = sorted(name.split(":", 1)[1] for name in held if name.startswith(table + ":"))
+        on_server = sorted(name.split(":", 1)[1] for name in held
+                           if name.startswith(table + ":") and name != refused)
         only_a = sorted(row for row in on_a[table] if f"{table}:{row}" != refused)
-        if not only_a == on_b[table] == on_server:
+        only_b = sorted(row for row in on_b[table] if f"{table}:{row}" != refused)
+        if not only_a == only_b == on_server:
             differing.append(f"{table} (A {len(on_a[table])}, B {len(on_b[table])}, server {len(on_server)})")
     if refused.split(":", 1)[1] not in on_a[refused.split(":", 1)[0]]:
         differing.append(f"{refused} is no longer on A")
@@ -168,7 +171,6 @@ def large_records(a, b, server):
     a.screenshot("a-refused-photo-named")
     if not _wait(lambda: not differences(a, b, server, refused) or not_synced(a), STATE_BUDGET, poll=1.0):
         raise RoadFailure(f"A, B and the server differ in {differences(a, b, server, refused)}")
-    expect(refused not in server.document_ids(), f"the server holds {refused}, which it refused")
 
     # "Sync Now" tells it again: the photo still waits, and nothing says "Synced".
     tr = a.tr
