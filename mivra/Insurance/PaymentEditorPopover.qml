@@ -17,6 +17,12 @@ ArrowPopup {
     width: Math.ceil(Math.max(300, statusPicker.implicitWidth + 2 * padding))
     padding: 18
 
+    DialogName {
+        popup: root
+        //: Payment editor popover title
+        value: qsTr("Payment status")
+    }
+
     Connections {
         target: root.editor
         function onSaved() { root.close() }

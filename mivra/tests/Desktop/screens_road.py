@@ -532,6 +532,9 @@ def claims_at_scale(road, language, appearance):
                                         if c.rect and inside_rect(a.find(hint, "label").rect, c.rect)), None),
                           "the report's payment row")
     expect_inside(status, window, "the report's payment row")
+    before = {(c.role, c.rect) for c in a.find_all(limit=5000)}
+    tap(a, status, lambda: a.find(tr("PaymentEditorPopover", "Paid"), "text"), "the payment status popup to open")
+    expect_named(a, f"the report's payment status popup ({tag})", before)
     # Ended without Ctrl+Q: a quit after the claim form and the report still crashes in the
     # teardown of a closed popup, which the quitting roads hold; this walk holds the layout.
     a.end_application()

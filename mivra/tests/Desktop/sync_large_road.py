@@ -10,7 +10,6 @@ refused (the photo's name and the patient's); every synchronised table ends equa
 server but for that one photo. "Sync Now" tells it again. Both quit cleanly.
 """
 
-import ctypes
 import os
 import re
 import sqlite3
@@ -20,9 +19,8 @@ import zlib
 
 from desktop import STATE_BUDGET, RoadFailure, _wait, expect, run
 from sync_resume_road import database
-from sync_road import (PR_SET_CHILD_SUBREAPER, SYNCHRONISED_TABLES, OutsideServer, find_patient,
-                       join_with_words, make_patient, open_sync_settings, open_visit, practice_rows, set_up_server,
-                       start_computers, test_server, turn_sync_on)
+from sync_road import (SYNCHRONISED_TABLES, OutsideServer, find_patient, joined_practice, make_patient,
+                       open_sync_settings, open_visit, practice_rows)
 
 ATTACHMENT_LIMIT = 8_000_000
 PATIENT = "Rosa Almanzar"
@@ -181,33 +179,18 @@ def large_records(a, b, server):
 
 
 def road(road):
-    libc = ctypes.CDLL(None, use_errno=True)
-    expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
-    server = test_server()
-    cables = []
-    try:
-        known = set()
-        a, b = start_computers(road, server, cables, known)
-        set_up_server(a, a.cable, server.user, server.password)
-        words = turn_sync_on(a, known)
-        expect(words, "A's 12 words were not shown")
-        set_up_server(b, b.cable, server.user, server.password)
-        turn_sync_on(b, known)
-        join_with_words(b, words)
-        b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
-        for computer in (a, b):
-            computer.resize(1400, 940)  # the visit's attachments in view below its notes
-        large_records(a, b, server)
-        for computer in (a, b):
-            computer.quit()
-    finally:
+    with joined_practice(road) as (a, b, server):
         try:
-            limit_attachments(server, None)
-        except (OSError, RoadFailure):
-            pass
-        for cable in cables:
-            cable.end()
-        server.end()
+            for computer in (a, b):
+                computer.resize(1400, 940)  # the visit's attachments in view below its notes
+            large_records(a, b, server)
+            for computer in (a, b):
+                computer.quit()
+        finally:
+            try:
+                limit_attachments(server, None)
+            except (OSError, RoadFailure):
+                pass
 
 
 if __name__ == "__main__":

@@ -11,7 +11,6 @@ and names what the server refused as the doctor knows it: the visit of that pati
 quit cleanly.
 """
 
-import ctypes
 import glob
 import os
 import re
@@ -21,9 +20,8 @@ import sys
 from desktop import STATE_BUDGET, RoadFailure, _wait, expect, run
 from sync_large_road import not_synced, read_one
 from sync_resume_road import database
-from sync_road import (PR_SET_CHILD_SUBREAPER, SYNCHRONISED_TABLES, OutsideServer, find_patient, join_with_words,
-                       make_visit, notes_field, open_sync_settings, practice_rows, set_up_server, start_computers,
-                       test_server, turn_sync_on, type_into, visit_shows)
+from sync_road import (SYNCHRONISED_TABLES, OutsideServer, find_patient, joined_practice, make_visit, notes_field,
+                       open_sync_settings, practice_rows, type_into, visit_shows)
 
 DOCUMENT_LIMIT = 16 * 1024
 DEFAULT_DOCUMENT_LIMIT = 8_000_000
@@ -168,31 +166,16 @@ def oversized_visit(a, b, server):
 
 
 def road(road):
-    libc = ctypes.CDLL(None, use_errno=True)
-    expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
-    server = test_server()
-    cables = []
-    try:
-        known = set()
-        a, b = start_computers(road, server, cables, known)
-        set_up_server(a, a.cable, server.user, server.password)
-        words = turn_sync_on(a, known)
-        expect(words, "A's 12 words were not shown")
-        set_up_server(b, b.cable, server.user, server.password)
-        turn_sync_on(b, known)
-        join_with_words(b, words)
-        b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
-        oversized_visit(a, b, server)
-        for computer in (a, b):
-            computer.quit()
-    finally:
+    with joined_practice(road) as (a, b, server):
         try:
-            limit_documents(server, None)
-        except (OSError, RoadFailure):
-            pass
-        for cable in cables:
-            cable.end()
-        server.end()
+            oversized_visit(a, b, server)
+            for computer in (a, b):
+                computer.quit()
+        finally:
+            try:
+                limit_documents(server, None)
+            except (OSError, RoadFailure):
+                pass
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ deleted after the copy comes back, A's own later records and edits are on it aga
 settings never say "Synced" while the server lacks a row A holds. Both quit cleanly.
 """
 
-import ctypes
 import os
 import shutil
 import sqlite3
@@ -24,10 +23,9 @@ import sys
 
 from desktop import REACTION, STATE_BUDGET, RoadFailure, _wait, expect, run
 from sync_resume_road import database, visit_notes
-from sync_road import (PR_SET_CHILD_SUBREAPER, SYNCHRONISED_TABLES, _differences, _server_revision,
-                       delete_open_patient, find_patient, join_with_words, make_patient, make_visit, notes_field,
-                       open_sync_settings, open_visit, photo, practice_rows, press_until, set_up_server,
-                       start_computers, test_server, turn_sync_on)
+from sync_road import (SYNCHRONISED_TABLES, _differences, _server_revision, delete_open_patient, find_patient,
+                       joined_practice, make_patient, make_visit, notes_field, open_sync_settings, open_visit, photo,
+                       practice_rows, press_until)
 
 BACK = ("VisitEditorScreen", "Back to record")
 
@@ -230,17 +228,17 @@ def missing_on_server(computer, server):
     return [f"{table}:{row}" for table in SYNCHRONISED_TABLES for row in rows[table] if f"{table}:{row}" not in held]
 
 
-def restored_from_its_backup(a, b, server):
+def restored_while_the_practice_goes_on(a, b, server, keep_a_copy, put_it_back, what, lacking):
+    """A copy of A's data is kept (keep_a_copy) while the practice goes on: A adds, edits and
+    deletes, so does B. Then A quits, gets the copy back (put_it_back) and starts again: nothing
+    deleted after the copy comes back, its own later records return, and A says "Synced" only once
+    lacking() answers nothing; then it goes on syncing both ways. `what` names the copy."""
     make_visit(a, "Rosa Almanzar", "Dolor de garganta")
     make_visit(a, "Julia Peralta", "Control de presión")
     make_visit(b, "Marta Reyes", "Lumbalgia")
     if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
-        raise RoadFailure(f"before the backup, A, B and the server differ in {_differences(a, b, server)}")
-    # The computer's backup: its data folder copied while Mivra is closed.
-    a.quit()
-    backup = os.path.join(a.home, "backup")
-    shutil.copytree(data_folder(a), backup, symlinks=True)
-    a.start(env=a.start_env)
+        raise RoadFailure(f"before the {what}, A, B and the server differ in {_differences(a, b, server)}")
+    keep_a_copy()
 
     # The practice goes on: A adds, edits and deletes, so does B.
     julia = row_id(a, "patientRecord", "name", "Julia Peralta")
@@ -264,32 +262,30 @@ def restored_from_its_backup(a, b, server):
         raise RoadFailure(f"before the restore, A, B and the server differ in {_differences(a, b, server)}")
     before = practice_rows(a)
 
-    # A quits, gets its data folder back from the backup, and starts again.
+    # A quits, gets its copy back, and starts again.
     a.quit()
-    folder = data_folder(a)
-    shutil.rmtree(folder)
-    shutil.copytree(backup, folder, symlinks=True)
+    put_it_back()
     restored = practice_rows(a)
     expect(julia in restored["patientRecord"] and marta in restored["patientRecord"],
-           "the backup does not hold the patients deleted after it was made")
+           f"the {what} does not hold the patients deleted after it was made")
     a.start(env=a.start_env)
     open_sync_settings(a)
 
     def healed():
-        missing = missing_on_server(a, server)
-        if says_synced(a) and missing:
-            raise a.failure(f'A\'s settings to say "Synced" only once the server holds its rows; it lacks {missing}')
+        lacked = lacking()
+        if says_synced(a) and lacked:
+            raise a.failure(f'A\'s settings to say "Synced" only once nothing lacks; {lacked}')
         return not _differences(a, b, server)
     if not _wait(healed, STATE_BUDGET, poll=0.5):
         raise RoadFailure(f"after A's restore, A, B and the server differ in {_differences(a, b, server)}")
     after = practice_rows(a)
     for name, row in (("Julia Peralta", julia), ("Marta Reyes", marta)):
-        expect(row not in after["patientRecord"], f"{name}, deleted after A's copy, came back on A")
+        expect(row not in after["patientRecord"], f"{name}, deleted after A's {what}, came back on A")
     expect(after == before, "A's rows after its restore are not those it held before it")
-    expect(visit_notes(a, edited), "A's edit made after its copy is not on A again")
+    expect(visit_notes(a, edited), f"A's edit made after its {what} is not on A again")
     a.wait_for(a.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
-    expect(not missing_on_server(a, server), f'A says "Synced" while the server lacks {missing_on_server(a, server)}')
-    a.screenshot("restored-and-synced")
+    expect(not lacking(), f'A says "Synced" while {lacking()}')
+    a.screenshot(f"restored-from-{what.replace(' ', '-')}-and-synced")
     # The restored computer goes on syncing both ways.
     make_visit(b, "Paula Gómez", "Control")
     find_patient(a, "Paula Gómez")
@@ -297,21 +293,29 @@ def restored_from_its_backup(a, b, server):
     find_patient(b, "Ana Lora")
 
 
+def restored_from_its_backup(a, b, server):
+    """The computer's backup: its data folder copied while Mivra is closed, and put back whole."""
+    backup = os.path.join(a.home, "backup")
+
+    def keep_a_copy():
+        a.quit()
+        shutil.copytree(data_folder(a), backup, symlinks=True)
+        a.start(env=a.start_env)
+
+    def put_it_back():
+        folder = data_folder(a)
+        shutil.rmtree(folder)
+        shutil.copytree(backup, folder, symlinks=True)
+
+    def lacking():
+        missing = missing_on_server(a, server)
+        return f"the server lacks {missing}" if missing else None
+
+    restored_while_the_practice_goes_on(a, b, server, keep_a_copy, put_it_back, "backup", lacking)
+
+
 def road(road):
-    libc = ctypes.CDLL(None, use_errno=True)
-    expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
-    server = test_server()
-    cables = []
-    try:
-        known = set()
-        a, b = start_computers(road, server, cables, known)
-        set_up_server(a, a.cable, server.user, server.password)
-        words = turn_sync_on(a, known)
-        expect(words, "A's 12 words were not shown")
-        set_up_server(b, b.cable, server.user, server.password)
-        turn_sync_on(b, known)
-        join_with_words(b, words)
-        b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
+    with joined_practice(road) as (a, b, server):
         for computer in (a, b):
             computer.resize(1400, 940)
         # MIVRA_PAGES_ROAD_STEPS walks some of them only, by hand: "deleted,attachment,claim,restored".
@@ -327,10 +331,6 @@ def road(road):
             restored_from_its_backup(a, b, server)
         for computer in (a, b):
             computer.quit()
-    finally:
-        for cable in cables:
-            cable.end()
-        server.end()
 
 
 if __name__ == "__main__":

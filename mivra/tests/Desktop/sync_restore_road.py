@@ -10,18 +10,15 @@ back, the records and the edit made after it are on A again, and A's settings ne
 while A, B and the server differ. A goes on syncing both ways; both quit cleanly.
 """
 
-import ctypes
 import os
 import shutil
 import sqlite3
 import sys
 
-from desktop import STATE_BUDGET, RoadFailure, _wait, expect, run
-from sync_pages_road import back_to_record, row_id, says_synced
-from sync_resume_road import database, visit_notes
-from sync_road import (PR_SET_CHILD_SUBREAPER, _differences, delete_open_patient, find_patient, join_with_words,
-                       make_visit, open_sync_settings, open_visit, practice_rows, set_up_server, start_computers,
-                       test_server, turn_sync_on)
+from desktop import expect, run
+from sync_pages_road import restored_while_the_practice_goes_on
+from sync_resume_road import database
+from sync_road import _differences, joined_practice
 
 
 def copy_database_file(computer, to):
@@ -49,90 +46,24 @@ def put_back_database_file(computer, copy):
 
 
 def database_file_restored_alone(a, b, server):
-    make_visit(a, "Rosa Almanzar", "Dolor de garganta")
-    make_visit(a, "Julia Peralta", "Control de presión")
-    make_visit(b, "Marta Reyes", "Lumbalgia")
-    if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
-        raise RoadFailure(f"before the copy, A, B and the server differ in {_differences(a, b, server)}")
+    """A's database file alone copied while it runs, and put back alone."""
     copy = os.path.join(a.home, "mivra-copy.sqlite")
-    copy_database_file(a, copy)
 
-    # The practice goes on: A adds, edits and deletes, so does B.
-    julia = row_id(a, "patientRecord", "name", "Julia Peralta")
-    marta = row_id(a, "patientRecord", "name", "Marta Reyes")
-    make_visit(a, "Lucía Báez", "Control prenatal")
-    notes = open_visit(a, "Rosa Almanzar")
-    a.click(notes)
-    a.key("ctrl+End")
-    a.type(". Sin fiebre (A)")
-    edited = "Dolor de garganta. Sin fiebre (A)"
-    a.wait_until(lambda: notes.refresh().text == edited, "A's edit typed")
-    back_to_record(a)
-    find_patient(a, "Julia Peralta")
-    a.click(a.wait_for("Julia Peralta", "list item"))  # the list still shows her while searched
-    delete_open_patient(a)
-    make_visit(b, "Sofía Núñez", "Rinitis")
-    open_visit(b, "Marta Reyes")
-    back_to_record(b)
-    delete_open_patient(b)
-    if not _wait(lambda: not _differences(a, b, server), STATE_BUDGET, poll=1.0):
-        raise RoadFailure(f"before the restore, A, B and the server differ in {_differences(a, b, server)}")
-    before = practice_rows(a)
-
-    # A quits, gets its database file alone back from the copy, and starts again.
-    a.quit()
-    put_back_database_file(a, copy)
-    restored = practice_rows(a)
-    expect(julia in restored["patientRecord"] and marta in restored["patientRecord"],
-           "the copy does not hold the patients deleted after it was made")
-    a.start(env=a.start_env)
-    open_sync_settings(a)
-
-    def healed():
+    def lacking():
         differing = _differences(a, b, server)
-        if says_synced(a) and differing:
-            raise a.failure(f'A\'s settings to say "Synced" only once A, B and the server agree; they differ in {differing}')
-        return not differing
-    if not _wait(healed, STATE_BUDGET, poll=0.5):
-        raise RoadFailure(f"after A's restore, A, B and the server differ in {_differences(a, b, server)}")
-    after = practice_rows(a)
-    for name, row in (("Julia Peralta", julia), ("Marta Reyes", marta)):
-        expect(row not in after["patientRecord"], f"{name}, deleted after A's copy, came back on A")
-    expect(after == before, "A's rows after its restore are not those it held before it")
-    expect(visit_notes(a, edited), "A's edit made after its copy is not on A again")
-    a.wait_for(a.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
-    a.screenshot("database-file-restored-and-synced")
-    # The restored computer goes on syncing both ways.
-    make_visit(b, "Paula Gómez", "Control")
-    find_patient(a, "Paula Gómez")
-    make_visit(a, "Ana Lora", "Alergia")
-    find_patient(b, "Ana Lora")
+        return f"A, B and the server differ in {differing}" if differing else None
+
+    restored_while_the_practice_goes_on(a, b, server, lambda: copy_database_file(a, copy),
+                                        lambda: put_back_database_file(a, copy), "copy", lacking)
 
 
 def road(road):
-    libc = ctypes.CDLL(None, use_errno=True)
-    expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
-    server = test_server()
-    cables = []
-    try:
-        known = set()
-        a, b = start_computers(road, server, cables, known)
-        set_up_server(a, a.cable, server.user, server.password)
-        words = turn_sync_on(a, known)
-        expect(words, "A's 12 words were not shown")
-        set_up_server(b, b.cable, server.user, server.password)
-        turn_sync_on(b, known)
-        join_with_words(b, words)
-        b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
+    with joined_practice(road) as (a, b, server):
         for computer in (a, b):
             computer.resize(1400, 940)
         database_file_restored_alone(a, b, server)
         for computer in (a, b):
             computer.quit()
-    finally:
-        for cable in cables:
-            cable.end()
-        server.end()
 
 
 if __name__ == "__main__":

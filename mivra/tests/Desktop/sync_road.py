@@ -18,6 +18,7 @@ here a viewer of the road's that keeps a copy of what it was handed.
 """
 
 import base64
+import contextlib
 import ctypes
 import glob
 import json
@@ -802,6 +803,32 @@ def join_with_words(computer, words):
     computer.click(computer.wait_for(tr("SyncSettingsSection", "Use"), "push button"))
     computer.wait_for(tr("mivra::SyncSettingsViewModel", "The practice's code is kept on this device, and sync uses it "
                          "now."), "label")
+
+
+@contextlib.contextmanager
+def joined_practice(road):
+    """The road's server, and computers A and B on one practice: A turned sync on and B joined with
+    its 12 words, both synced. Yields (a, b, server); the cables and the server end with the block.
+    The road reaps the instances a restart leaves."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    expect(libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0, "this road cannot reap the restarted instances")
+    server = test_server()
+    cables = []
+    try:
+        known = set()
+        a, b = start_computers(road, server, cables, known)
+        set_up_server(a, a.cable, server.user, server.password)
+        words = turn_sync_on(a, known)
+        expect(words, "A's 12 words were not shown")
+        set_up_server(b, b.cable, server.user, server.password)
+        turn_sync_on(b, known)
+        join_with_words(b, words)
+        b.wait_for(b.tr("SyncStatusPresentation", "Synced with the sync server"), "label")
+        yield a, b, server
+    finally:
+        for cable in cables:
+            cable.end()
+        server.end()
 
 
 # --- A deletion made while sync is off ---------------------------------------------------------
