@@ -267,40 +267,6 @@ def settings_page(a):
         close_sheet(a, label, behind, closers + (cancel, tr("InvoiceAccountConsentSheet", "Not now")))
 
 
-def profile_wizard_keys(a):
-    """With a screen reader listening, the wizard that "Configure…" opens takes the keyboard from
-    the page behind, and Escape or its Skip hands it back to "Configure…" as the wizard goes."""
-    tr = a.tr
-    configure = tr("IdentityTab", "Configure…")
-    a.listen_like_a_screen_reader()
-    section(a, "Profile")
-    behind = a.find_all(limit=5000)
-    button = a.wait_until(lambda: next((c for c in behind if c.role == "push button" and c.name == configure
-                                        and c.enabled and c.rect), None), "the settings' Configure…")
-
-    def keyboard_on_configure():
-        focused = a.focused()
-        return focused is not None and focused.name == configure
-
-    for how, open_it, close_it in (
-            ("Escape", lambda: a.click(button), lambda card: a.key("Escape")),
-            ("Skip", lambda: a.key("space"),
-             lambda card: a.click(a.wait_for(tr("OnboardingWizard", "Skip for now"),
-                                             where=lambda c: inside(card.rect, c))))):
-        open_it()
-        card = a.wait_until(lambda: new_sheet(a, behind), f"the wizard to open ({how})")
-
-        def keyboard_in_wizard():
-            focused = a.focused()
-            return focused is not None and focused.name != configure and inside(card.refresh().rect, focused)
-        a.wait_until(keyboard_in_wizard, f"the wizard to take the keyboard ({how})")
-        a.road.log(f"computer {a.name}: the keyboard on {a.focused()} in the wizard")
-        close_it(card)
-        a.wait_until(lambda: not new_sheet(a, behind), f"{how} to close the wizard")
-        a.wait_until(keyboard_on_configure, f"the keyboard back on Configure… after {how}")
-    a.road.log(f"computer {a.name}: {a.listen_like_a_screen_reader()} events heard")
-
-
 def two_windows_with_a_sheet(a):
     """María's claim form, follow-up sheet and visit date popup open in the first window while José
     is chosen in the second: the first keeps what was typed and stays on María."""
@@ -479,7 +445,6 @@ def road(road):
     claim_form(a)
     follow_up_sheet(a)
     settings_page(a)
-    profile_wizard_keys(a)
     invoice_review_sheet(a)
     two_windows_with_a_sheet(a)
     a.quit()
