@@ -546,6 +546,11 @@ def inside_rect(inner, outer):
     return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
 
 
+def road_sheets_and_sections(road):
+    for language in ("en", "es"):
+        sheets_and_sections(road, language)
+
+
 def road_claims_at_scale(road):
     claims_at_scale(road, "es", "dark")
     claims_at_scale(road, "en", "light")
@@ -557,8 +562,6 @@ def road(road):
         walk(road, language)
     for language in ("en", "es"):
         dates_and_files(road, language)
-    for language in ("en", "es"):
-        sheets_and_sections(road, language)
 
 
 if __name__ == "__main__":
