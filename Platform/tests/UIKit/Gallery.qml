@@ -314,6 +314,13 @@ Rectangle {
         value: "Gallery popup"
     }
 
+    // A sheet made on demand while shown.
+    SheetLoader {
+        sourceComponent: Component {
+            Item {}
+        }
+    }
+
     FocusFrame {
         window: root.Window.window
     }
