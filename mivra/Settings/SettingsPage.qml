@@ -171,7 +171,6 @@ Rectangle {
                         form: root.form
                     }
                     IdentityTab {
-                        id: identityTab
                         Layout.fillWidth: true
                         form: root.form
                         onConfigureRequested: wizardSheet.open()
@@ -235,27 +234,7 @@ Rectangle {
         // was typed). Escape is Skip, wherever the keyboard is: Escape closing the popup itself
         // dropped what was typed, and reached nothing while the keyboard stayed on the page.
         closePolicy: Popup.NoAutoClose
-        // The sheet takes the keyboard from the page behind, on the wizard's first control (the
-        // wizard itself while none takes input yet), and hands it back to "Configure…" as it goes.
-        onOpened: {
-            const wizard = wizardLoader.item
-            if (!wizard)
-                return
-            const first = wizard.nextItemInFocusChain(true)
-            for (let up = first; up; up = up.parent) {
-                if (up === wizard) {
-                    // Ringed when a key opened it, as when Tab reaches it.
-                    first.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
-                    return
-                }
-            }
-            wizard.forceActiveFocus()
-        }
-        onClosed: {
-            root.form.reload()
-            // Once the closing popup has put the keyboard on the window's content.
-            Qt.callLater(() => KeyboardFocus.giveTo(identityTab, "configureButton"))
-        }
+        onClosed: root.form.reload()
         contentItem: SheetLoader {
             id: wizardLoader
             shown: wizardSheet.visible
