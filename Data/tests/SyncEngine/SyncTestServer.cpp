@@ -2,6 +2,7 @@
 #include "SyncEngine/SyncTestServer.h"
 #include "Waiting.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -159,7 +160,8 @@ void SyncTestServer::launch(const QString &port)
         return;
     }
     m_process.setWorkingDirectory(folder);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    // The server's own errors (a crash's trace) show in the test's output.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("node"), {QStringLiteral("server.js"), port});
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("node did not start");
@@ -173,7 +175,7 @@ void SyncTestServer::launch(const QString &port)
         out += m_process.readAllStandardOutput();
     }
     if (!out.startsWith("listening ")) {
-        m_error = QStringLiteral("the test server did not report its port: ") + QString::fromUtf8(m_process.readAllStandardError());
+        m_error = QStringLiteral("the test server did not report its port (its own errors are printed above)");
         return;
     }
     m_address = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(out.mid(10).trimmed()));
@@ -320,7 +322,10 @@ bool SyncTestServer::replicate(const QString &source, const QString &target, con
     // However long it takes on a loaded machine: the test program's time-out ends one that hangs.
     if (!replicator.waitForFinished(-1))
         return false;
-    return replicator.exitStatus() == QProcess::NormalExit && replicator.exitCode() == 0;
+    if (replicator.exitStatus() == QProcess::NormalExit && replicator.exitCode() == 0)
+        return true;
+    qWarning().noquote() << "replicate.js failed:" << replicator.readAllStandardError();
+    return false;
 }
 
 void SyncTestServer::holdLongpolls() const

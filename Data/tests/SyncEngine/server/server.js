@@ -9,6 +9,19 @@ const PouchDB = require('pouchdb-core')
   .plugin(require('pouchdb-mapreduce'));
 
 const MemoryPouch = PouchDB.defaults({ adapter: 'memory' });
+// A database deleted while a longpoll first reads its changes ends that read "cancelled", with no
+// list of results, which express-pouchdb's longpoll reads as one and the whole server falls. Such a
+// longpoll was already ended at the deletion, as CouchDB ends it (below): the read is an empty one.
+const readChanges = MemoryPouch.prototype.changes;
+MemoryPouch.prototype.changes = function (...args) {
+  const feed = readChanges.apply(this, args);
+  const then = feed.then.bind(feed);
+  feed.then = (onDone, onFailed) => then((complete) => {
+    const read = complete && !Array.isArray(complete.results) ? Object.assign({ results: [] }, complete) : complete;
+    return onDone ? onDone(read) : read;
+  }, onFailed);
+  return feed;
+};
 const app = express();
 
 // The parts of a multipart/related body: each with its headers (lower-case names) and bytes.
