@@ -1810,17 +1810,24 @@ namespace {
 
 enum class MadeAgain { forThePractice, refusingTheMember };
 
-void replaceUnderAnIdleComputer(TwoDeviceSyncTest &test, MadeAgain madeAgain)
+// Device A as a computer left running with one patient: it syncs by itself, and its feed waits
+// far longer than any test does.
+SyncDevice &startIdleComputerWith(TwoDeviceSyncTest &test, const QString &patient)
 {
-    SyncTestServer &server = test.server;
     SyncDevice::Options idle = test.options(QStringLiteral("device-a"));
     idle.automatic = true;
     idle.liveWait = std::chrono::hours(1);
     test.a = std::make_unique<SyncDevice>(idle);
-    SyncDevice &a = *test.a;
+    test.write(*test.a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
+    test.a->start();
+    return *test.a;
+}
+
+void replaceUnderAnIdleComputer(TwoDeviceSyncTest &test, MadeAgain madeAgain)
+{
+    SyncTestServer &server = test.server;
     const QString patient = newId(), other = newId();
-    test.write(a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
-    a.start();
+    SyncDevice &a = startIdleComputerWith(test, patient);
     ASSERT_TRUE(waitUntil([&] { return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient); }));
     // News from elsewhere, heard and taken in: the feed has gone back to waiting.
     test.write(*test.b, [&](SQLite::Database &db) { insertPatient(db, other, QStringLiteral("Otra")); });
@@ -1869,14 +1876,8 @@ enum class Replaced { whileItsIdentityIsRead, betweenTwoWaits };
 void replacedWhereNoWaitHearsIt(TwoDeviceSyncTest &test, Replaced moment)
 {
     SyncTestServer &server = test.server;
-    SyncDevice::Options idle = test.options(QStringLiteral("device-a"));
-    idle.automatic = true;
-    idle.liveWait = std::chrono::hours(1);
-    test.a = std::make_unique<SyncDevice>(idle);
-    SyncDevice &a = *test.a;
     const QString patient = newId(), other = newId();
-    test.write(a, [&](SQLite::Database &db) { insertPatient(db, patient, QStringLiteral("Paciente")); });
-    a.start();
+    SyncDevice &a = startIdleComputerWith(test, patient);
     // A waits on the server's feed.
     ASSERT_TRUE(waitUntil([&] {
         return serverHolds(server.address(), QStringLiteral("patientRecord:") + patient) && server.openLongpolls() == 1;
