@@ -1,13 +1,15 @@
-"""Quitting with a sheet open, under a screen reader: each kind of sheet and dialog the application
-builds on demand (the new follow-up sheet, the claim form, the encrypted export sheet, the delete-all
-alert) is left open while Mivra's window is closed, or Mivra is ended by SIGTERM (a session's
-logout), the accessibility bridge on and a screen reader listening to it. Each way must end the
-application by itself, with exit code 0 and no sanitizer report: nothing of a sheet being taken
-apart may be shown to the bridge again on its way out."""
+"""Quitting with a sheet open, under a screen reader: each kind of sheet and dialog the application builds
+on demand (the new follow-up sheet, the claim form, the encrypted export sheet, the delete-all alert)
+and an AI account's consent sheet is left open while Mivra's window is closed, or Mivra is ended by
+SIGTERM (a session's logout), the accessibility bridge on and a screen reader listening to it. Each way
+must end the application by itself, with exit code 0 and no sanitizer report: nothing of a sheet being
+taken apart may be shown to the bridge again on its way out."""
 
 import ctypes
 import sys
 
+from beside_road import install_claude
+from chooser_road import section
 from desktop import expect, run
 
 # The ways a doctor's session ends the application. The Quit command (Ctrl+Q) takes the path the
@@ -152,12 +154,25 @@ def delete_all_alert(a, _name):
     a.click_until(button, lambda: a.find(title, match="contains"), "the delete-all alert to open")
 
 
+def consent_sheet(a, _name):
+    """An AI account's consent sheet, opened from its card in the settings."""
+    install_claude(a)
+    settings(a)
+    section(a, "Insurance & pricing")
+    connect = a.wait_until(lambda: next((c for c in a.find_all(a.tr("InvoiceAccountCard", "Connect…"), "push button",
+                                                                limit=5000) if c.enabled and c.rect), None),
+                           "an account card's Connect…")
+    agree = a.tr("InvoiceAccountConsentSheet", "Agree & connect")
+    a.click_until(connect, lambda: a.find(agree, "push button"), "the consent sheet to open")
+
+
 # Each sheet with the ways the application ends while it is open.
 SHEETS = (
     ("follow-up sheet", follow_up_sheet, (SIGTERM, CLOSE)),
     ("claim form", claim_form, (SIGTERM, CLOSE)),
     ("export sheet", export_sheet, (CLOSE, SIGTERM)),
     ("delete-all alert", delete_all_alert, (CLOSE,)),
+    ("consent sheet", consent_sheet, (SIGTERM, CLOSE)),
 )
 
 
