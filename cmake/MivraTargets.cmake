@@ -349,9 +349,10 @@ function(mivra_add_desktop_road name)
     COMMAND /usr/bin/python3 ${script}
       --mivra $<TARGET_FILE:mivra> --screenshots ${CMAKE_BINARY_DIR}/screenshots
       --drag-source $<TARGET_FILE:mivra_drag_source>)
-  # Each computer of the road is a process of the sanitized executable: start it among the first.
+  # Each computer of the road is a process of the sanitized executable: start it among the first,
+  # and allow it what it takes on a busy two-core machine, each step waited for over AT-SPI.
   # A road whose machine lacks what it needs (the desktop portal) ends with 77: skipped.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "PYTHONPATH=${harness};PYTHONDONTWRITEBYTECODE=1"
-    LABELS desktop COST 1000 SKIP_RETURN_CODE 77)
+    LABELS desktop COST 1000 TIMEOUT 1800 SKIP_RETURN_CODE 77)
 endfunction()

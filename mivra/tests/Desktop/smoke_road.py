@@ -93,7 +93,9 @@ def first_click_counts(computer):
     computer.focus()
     computer.display.xdotool("mousemove", "--sync", *settings.centre, "click", 1,
                              "mousemove", "--sync", *row.centre, "click", 1)
-    computer.wait_until(lambda: "selected" in computer.wait_for(storage, "push button").states,
+    # The row took the click: its highlight, or the keyboard where the scroll spy has moved the
+    # highlight on since (a page still filling in once the click's pause has passed).
+    computer.wait_until(lambda: {"selected", "focused"} & set(computer.wait_for(storage, "push button").states),
                         "the rail row clicked as the settings came in to take the click")
     # The page scrolled to the section: the page's last control, at its end, is in sight.
     _, window_height = computer.window_size()
