@@ -430,7 +430,8 @@ def invoice_review_sheet(a):
     a.wait_until(lambda: not a.find(card.name, card.role) or not card.name, "the review sheet to close")
 
 
-def road(road):
+def with_two_patients(road):
+    """Computer A in a wide window with José's and María's records, María's open."""
     a = road.computer("A", language="en", size=(2400, 1000))
     new_patient(a, "José Díaz")
     a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
@@ -442,10 +443,15 @@ def road(road):
     a.key("Return")
     a.click(a.wait_for(a.tr("VisitEditorScreen", "Back to record"), "push button"))
     a.wait_for(a.tr("PatientHeader", "New Visit"), "push button")
+    return a
+
+
+# The settings' sheets and the invoice review sheet are walked by beside_settings_road.py, a road of
+# its own, so that neither half passes a busy machine's allowance.
+def road(road):
+    a = with_two_patients(road)
     claim_form(a)
     follow_up_sheet(a)
-    settings_page(a)
-    invoice_review_sheet(a)
     two_windows_with_a_sheet(a)
     a.quit()
 
