@@ -81,9 +81,12 @@ void PatientServiceDefault::deletePatient(const QUuid &id)
 void PatientServiceDefault::deleteAllPatients()
 {
     removeFiles(m_patientRepository->deleteAllWithDependants());
-    // Notes kept from New Visits that never got their patient belong to no record, but to all data.
-    if (m_fileStorageManager)
+    // Notes kept from New Visits that never got their patient belong to no record, but to all
+    // data, and so do the review corrections of the invoices that went.
+    if (m_fileStorageManager) {
         TypedDrafts::removeAll(*m_fileStorageManager, TypedDrafts::Kind::newVisit);
+        TypedDrafts::removeAll(*m_fileStorageManager, TypedDrafts::Kind::invoiceReview);
+    }
 }
 
 void PatientServiceDefault::removeFiles(const PatientRepository::RemovedFiles &files) const

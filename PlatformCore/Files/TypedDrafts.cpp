@@ -20,6 +20,8 @@ QString folderName(Kind kind)
         return QStringLiteral("claim-drafts");
     case Kind::newVisit:
         return QStringLiteral("new-visit-drafts");
+    case Kind::invoiceReview:
+        return QStringLiteral("invoice-review-drafts");
     }
     return QStringLiteral("drafts");
 }

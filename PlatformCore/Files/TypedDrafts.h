@@ -20,6 +20,7 @@ namespace TypedDrafts {
 enum class Kind {
     claimForm, // a visit's claim form, by visit id
     newVisit,  // a New Visit's notes before its patient is chosen, by an id of its own
+    invoiceReview, // the review sheet's corrections of an invoice, by invoice id
 };
 
 QString folder(const FileStorageManager &storage, Kind kind);
