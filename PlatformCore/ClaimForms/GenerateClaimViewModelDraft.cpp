@@ -2,13 +2,7 @@
 #include "ClaimForms/GenerateClaimViewModel.h"
 
 #include "Files/ClaimDrafts.h"
-#include "Files/FileStorageManager.h"
-#include "Infrastructure/LogCategories.h"
-#include "Infrastructure/SafeErrorDescription.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "Files/TypedDrafts.h"
 
 namespace mivra {
 
@@ -47,39 +41,22 @@ void GenerateClaimViewModel::keepDraft()
     const std::optional<QString> draft = snapshotJSON();
     if (!draft)
         return;
-    try {
-        const QFileInfo draftFile(ClaimDrafts::path(*m_collaborators.storage, m_visit.id));
-        const auto writer = m_collaborators.storage->encryptedWriter(draftFile.path(), draftFile.fileName());
-        const QByteArray bytes = draft->toUtf8();
-        writer->write(bytes.constData(), bytes.size());
-        writer->commit();
-    } catch (...) {
-        qCWarning(lcAppError).noquote() << "Could not keep the claim form's unsaved corrections:"
-                                        << SafeErrorDescription::describe(std::current_exception());
-    }
+    const QByteArray bytes = draft->toUtf8();
+    TypedDrafts::keep(*m_collaborators.storage, TypedDrafts::Kind::claimForm, m_visit.id, bytes);
 }
 
 bool GenerateClaimViewModel::restoreDraft()
 {
     if (!m_collaborators.storage)
         return false;
-    const QString path = ClaimDrafts::path(*m_collaborators.storage, m_visit.id);
-    if (!QFileInfo::exists(path))
+    const std::optional<QByteArray> kept =
+        TypedDrafts::read(*m_collaborators.storage, TypedDrafts::Kind::claimForm, m_visit.id);
+    if (!kept)
         return false;
-    std::optional<ClaimFormSnapshot> snapshot;
-    try {
-        const FileStorageManager::DecryptedFile plain = m_collaborators.storage->decryptedCopy(path);
-        QFile file(plain.url());
-        if (file.open(QIODevice::ReadOnly))
-            snapshot = ClaimFormSnapshot::fromJsonText(QString::fromUtf8(file.readAll()));
-    } catch (...) {
-        qCWarning(lcAppError).noquote() << "Could not read the claim form's kept corrections:"
-                                        << SafeErrorDescription::describe(std::current_exception());
-        return false;
-    }
+    std::optional<ClaimFormSnapshot> snapshot = ClaimFormSnapshot::fromJsonText(QString::fromUtf8(*kept));
     if (!snapshot) {
         // Unreadable as a form: nothing of it can be shown, and it would stand in the way for good.
-        QFile::remove(path);
+        discardDraft();
         return false;
     }
     applySnapshot(*snapshot);

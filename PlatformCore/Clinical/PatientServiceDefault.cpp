@@ -4,6 +4,7 @@
 #include "Database/DatabaseRecord.h"
 #include "Domain/FoldedQuery.h"
 #include "Files/ClaimDrafts.h"
+#include "Files/TypedDrafts.h"
 #include "Files/FileStorageManager.h"
 #include "Infrastructure/AppError.h"
 #include "Infrastructure/LogCategories.h"
@@ -80,6 +81,12 @@ void PatientServiceDefault::deletePatient(const QUuid &id)
 void PatientServiceDefault::deleteAllPatients()
 {
     removeFiles(m_patientRepository->deleteAllWithDependants());
+    // Notes kept from New Visits that never got their patient belong to no record, but to all
+    // data, and so do the review corrections of the invoices that went.
+    if (m_fileStorageManager) {
+        TypedDrafts::removeAll(*m_fileStorageManager, TypedDrafts::Kind::newVisit);
+        TypedDrafts::removeAll(*m_fileStorageManager, TypedDrafts::Kind::invoiceReview);
+    }
 }
 
 void PatientServiceDefault::removeFiles(const PatientRepository::RemovedFiles &files) const

@@ -1,31 +1,22 @@
 #include "Files/ClaimDrafts.h"
 
-#include "Domain/Uuid.h"
-#include "Files/FileStorageManager.h"
-#include "Infrastructure/LogCategories.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "Files/TypedDrafts.h"
 
 namespace mivra::ClaimDrafts {
 
 QString folder(const FileStorageManager &storage)
 {
-    return QDir(storage.baseURL()).filePath(QStringLiteral("claim-drafts"));
+    return TypedDrafts::folder(storage, TypedDrafts::Kind::claimForm);
 }
 
 QString path(const FileStorageManager &storage, const QUuid &visitId)
 {
-    // Named as the store names the files it writes.
-    return QDir(folder(storage)).filePath(Uuid::toUpperText(visitId));
+    return TypedDrafts::path(storage, TypedDrafts::Kind::claimForm, visitId);
 }
 
 void remove(const FileStorageManager &storage, const QUuid &visitId)
 {
-    const QString draft = path(storage, visitId);
-    if (QFileInfo::exists(draft) && !QFile::remove(draft))
-        qCWarning(lcAppError) << "Could not remove a claim form's kept corrections";
+    TypedDrafts::remove(storage, TypedDrafts::Kind::claimForm, visitId);
 }
 
 } // namespace mivra::ClaimDrafts

@@ -7,8 +7,8 @@ namespace mivra {
 
 class FileStorageManager;
 
-// Where a visit's claim form keeps corrections typed and not saved (sealed by the store's key),
-// and their removal with the visit. One file per visit, in the data folder's "claim-drafts".
+// Where a visit's claim form keeps corrections typed and not saved (TypedDrafts of the claim
+// form's kind, by visit id), and their removal with the visit.
 namespace ClaimDrafts {
 
 QString folder(const FileStorageManager &storage);

@@ -9,10 +9,14 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace mivra {
+
+class FileStorageManager;
 
 // The review form's inputs as the doctor left them: texts exactly as typed (empty is a value),
 // the amount unparsed. It holds no patient.
@@ -27,8 +31,10 @@ struct InvoiceReviewDraft {
     bool operator==(const InvoiceReviewDraft &) const = default;
 };
 
-// The doctor's unsaved review edits, one draft per invoice, for the rest of this run of the
-// application (kept in memory only: nothing is written or synchronised). Main thread only.
+// The doctor's unsaved review edits, one draft per invoice. Kept in memory for the run and, once
+// given a file store, also sealed there as this computer's drafts (never synchronised), so a run
+// that ends with a review left unfinished (the window closed, the application quit or ended by the
+// session) does not lose it. Main thread only.
 class InvoiceReviewDraftStore : public QObject
 {
     Q_OBJECT
@@ -38,6 +44,12 @@ public:
     static InvoiceReviewDraftStore &shared();
 
     explicit InvoiceReviewDraftStore(QObject *parent = nullptr);
+
+    // From now on every change is also kept sealed in `storage`. The drafts an earlier run kept
+    // there are read back first (a draft of this run wins), except those of invoices `exists` no
+    // longer finds, which go. Once per store: later calls change nothing.
+    void keepSealed(std::shared_ptr<const FileStorageManager> storage,
+                    const std::function<bool(const QUuid &invoiceID)> &exists);
 
     const QHash<QUuid, InvoiceReviewDraft> &drafts() const { return m_drafts; }
     // Notifies only when the drafts change.
@@ -53,7 +65,11 @@ signals:
     void draftsChanged();
 
 private:
+    void keep(const QUuid &invoiceID, const InvoiceReviewDraft &draft) const;
+    void forget(const QUuid &invoiceID) const;
+
     QHash<QUuid, InvoiceReviewDraft> m_drafts;
+    std::shared_ptr<const FileStorageManager> m_storage;
 };
 
 // Which invoice a review session shows next once one was handled (skipped, confirmed or made

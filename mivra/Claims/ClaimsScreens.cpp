@@ -6,6 +6,7 @@
 #include "Domain/Uuid.h"
 #include "InvoiceReading/InvoiceAuthorizationViewModel.h"
 #include "InvoiceReading/InvoiceReviewDrafts.h"
+#include "Repositories/InsuranceInvoiceRepository.h"
 
 #include <QLocale>
 #include <QQmlEngine>
@@ -20,6 +21,16 @@ ClaimsScreens::ClaimsScreens(Factories factories, QObject *parent)
 
 ClaimsScreens::Factories ClaimsScreens::factoriesFrom(const MivraContainer &container)
 {
+    // The review sheets' unfinished corrections outlast the run, as this computer's sealed drafts.
+    InvoiceReviewDraftStore::shared().keepSealed(
+        container.fileStorageManager().resolve(),
+        [invoices = container.insuranceInvoiceRepository().resolve()](const QUuid &invoiceID) {
+            try {
+                return invoices->fetch(invoiceID).has_value();
+            } catch (...) {
+                return true; // unknown: kept for a later run
+            }
+        });
     Factories factories;
     factories.reviewViewModel = [invoices = container.insuranceInvoiceRepository().resolve(),
                                  patients = container.patientRepository().resolve(),

@@ -66,6 +66,19 @@ Item {
                     color: Theme.secondaryText
                 }
 
+                // Notes kept from a New Visit that ended before its patient was chosen are back.
+                Label {
+                    objectName: "newVisitDraftNotice"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    wrapMode: Text.WordWrap
+                    text: root.editor.newVisitDraftNotice
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
+
                 AutocompleteField {
                     id: nameField
                     objectName: "patientNameField"

@@ -7,6 +7,7 @@
 #include "Clinical/PatientServiceError.h"
 #include "Clinical/VisitService.h"
 #include "Domain/Uuid.h"
+#include "Files/TypedDrafts.h"
 #include "Infrastructure/AppEvent.h"
 #include "Infrastructure/AppLogger.h"
 #include "Infrastructure/EventBus.h"
@@ -15,6 +16,8 @@
 #include "Repositories/VisitRepository.h"
 #include "Repositories/VisitRevisionRepository.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -52,6 +55,8 @@ EditorViewModel::EditorViewModel(Services services, EventBus &eventBus, Options 
 
 EditorViewModel::~EditorViewModel()
 {
+    // The window closed or the application ended over a New Visit.
+    keepNewVisitNotes();
     // The queue's destructor waits for these stores.
     flushNotes();
     const QList<PendingNotes> failed = m_failedNotes.values();
@@ -64,6 +69,8 @@ EditorViewModel::~EditorViewModel()
 
 void EditorViewModel::setState(EditorState state)
 {
+    if (m_state.kind == EditorState::Kind::creating && state.kind != EditorState::Kind::creating)
+        leaveNewVisitDraft();
     m_state = std::move(state);
     // A stored visit with nothing of ours on the way is what the next typing starts from.
     if (m_state.kind == EditorState::Kind::editing && !hasUnsavedNotes(m_state.visit->id))
@@ -322,16 +329,20 @@ void EditorViewModel::startCreating()
 {
     flushNotes();
     m_search.cancel();
+    keepNewVisitNotes(); // a New Visit started over one: its notes come back below
     setState(EditorState::creating());
     setNewPatientName(QString());
     setSuggestions({});
     setNewVisitDate(now());
     setRichNotesText(RichText());
     setActiveTimelines({});
+    restoreNewVisitNotes();
 }
 
 void EditorViewModel::clear()
 {
+    if (m_state.kind == EditorState::Kind::creating)
+        forgetNewVisitDraft(m_newVisitDraft);
     flushNotes();
     m_search.cancel();
     setState(EditorState::empty());
@@ -411,7 +422,7 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
             }
             return created;
         },
-        [this, done, earlier](Created created) {
+        [this, done, earlier, draft = m_newVisitDraft](Created created) {
             setCreatingVisit(false);
             if (created.patientIsNew)
                 m_eventBus.send(AppEvent::patientCreated(created.patient));
@@ -424,6 +435,8 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
                 return;
             }
             m_patientOfFailedCreation.reset();
+            // The notes are the visit's now.
+            forgetNewVisitDraft(draft);
             const Visit visit = *created.opening->visit;
             m_eventBus.send(AppEvent::visitCreated(visit));
             if (m_state.kind != EditorState::Kind::creating) {
@@ -468,6 +481,11 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
 
 void EditorViewModel::resetNotesForLoad(const RichText &notes)
 {
+    // A New Visit replaced by a record keeps what was typed into it for the next New Visit.
+    if (m_state.kind == EditorState::Kind::creating) {
+        keepNewVisitNotes();
+        leaveNewVisitDraft();
+    }
     // Whatever the doctor typed for the visit being left is stored now, not dropped.
     flushNotes();
     setRichNotesText(notes);
@@ -615,6 +633,90 @@ QVariantList EditorViewModel::newPatientSuggestionList() const
 bool EditorViewModel::holdsTypedNewVisitNotes() const
 {
     return m_state.kind == EditorState::Kind::creating && !m_richNotesText.plainText().trimmed().isEmpty();
+}
+
+void EditorViewModel::keepNewVisitNotes()
+{
+    if (m_state.kind != EditorState::Kind::creating || m_newVisitDraft.isNull() || !m_services.files)
+        return;
+    if (!holdsTypedNewVisitNotes()) {
+        TypedDrafts::remove(*m_services.files, TypedDrafts::Kind::newVisit, m_newVisitDraft);
+        return;
+    }
+    const QJsonObject draft{
+        {QStringLiteral("notes"), m_richNotesText.toStoredText()},
+        {QStringLiteral("date"), m_newVisitDate.toUTC().toString(Qt::ISODateWithMs)},
+    };
+    TypedDrafts::keep(*m_services.files, TypedDrafts::Kind::newVisit, m_newVisitDraft,
+                      QJsonDocument(draft).toJson(QJsonDocument::Compact));
+}
+
+void EditorViewModel::restoreNewVisitNotes()
+{
+    m_newVisitDraft = QUuid::createUuid();
+    bool restored = false;
+    if (m_services.files) {
+        for (const QUuid &id : TypedDrafts::kept(*m_services.files, TypedDrafts::Kind::newVisit)) {
+            const std::optional<QByteArray> kept = TypedDrafts::read(*m_services.files, TypedDrafts::Kind::newVisit, id);
+            if (!kept)
+                continue; // left for a later New Visit
+            const QJsonObject draft = QJsonDocument::fromJson(*kept).object();
+            const RichText notes = RichText::fromStoredText(draft.value(QStringLiteral("notes")).toString());
+            if (notes.plainText().trimmed().isEmpty()) {
+                // Nothing of it can be shown, and it would stand in the way for good.
+                TypedDrafts::remove(*m_services.files, TypedDrafts::Kind::newVisit, id);
+                continue;
+            }
+            // The date the visit was given when its notes were typed.
+            const QDateTime date = QDateTime::fromString(draft.value(QStringLiteral("date")).toString(), Qt::ISODateWithMs);
+            if (date.isValid())
+                setNewVisitDate(date.toLocalTime());
+            setRichNotesText(notes);
+            m_newVisitDraft = id;
+            restored = true;
+            break;
+        }
+    }
+    setRestoredNewVisitNotes(restored);
+}
+
+void EditorViewModel::forgetNewVisitDraft(const QUuid &draftId)
+{
+    if (draftId.isNull())
+        return;
+    if (m_services.files)
+        TypedDrafts::remove(*m_services.files, TypedDrafts::Kind::newVisit, draftId);
+    if (draftId == m_newVisitDraft) {
+        m_newVisitDraft = QUuid();
+        setRestoredNewVisitNotes(false);
+    }
+}
+
+void EditorViewModel::discardNewVisitNotes()
+{
+    forgetNewVisitDraft(m_newVisitDraft);
+}
+
+void EditorViewModel::leaveNewVisitDraft()
+{
+    m_newVisitDraft = QUuid();
+    setRestoredNewVisitNotes(false);
+}
+
+void EditorViewModel::setRestoredNewVisitNotes(bool restored)
+{
+    if (m_restoredNewVisitNotes == restored)
+        return;
+    m_restoredNewVisitNotes = restored;
+    Q_EMIT newVisitDraftChanged();
+}
+
+QString EditorViewModel::newVisitDraftNotice() const
+{
+    if (!m_restoredNewVisitNotes)
+        return {};
+    //: New visit: shown when notes typed for a new visit that ended before its patient was chosen are back
+    return tr("Your unsaved notes from last time are back. Choose this visit's patient to save them; cancelling the new visit discards them.");
 }
 
 QString EditorViewModel::richNotesStoredText() const

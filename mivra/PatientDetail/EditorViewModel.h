@@ -106,6 +106,8 @@ class EditorViewModel : public QObject
     // The new visit's notes in their stored form.
     Q_PROPERTY(QString newVisitNotes READ richNotesStoredText WRITE setRichNotesStoredText NOTIFY richNotesTextChanged)
     Q_PROPERTY(bool isCreatingVisit READ isCreatingVisit NOTIFY isCreatingVisitChanged)
+    // Said over a New Visit while it shows notes kept from one that ended without its patient.
+    Q_PROPERTY(QString newVisitDraftNotice READ newVisitDraftNotice NOTIFY newVisitDraftChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
     Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorChanged)
     Q_PROPERTY(QString errorSuggestion READ errorSuggestion NOTIFY errorChanged)
@@ -160,6 +162,11 @@ public:
     // A New Visit holds notes typed for it: nothing of them is stored until its patient is chosen
     // in its own search, so replacing it (a patient opened from the sidebar) would drop them.
     bool holdsTypedNewVisitNotes() const;
+    // Notes a New Visit was given back from one that ended before its patient was chosen.
+    bool restoredNewVisitNotes() const { return m_restoredNewVisitNotes; }
+    // The doctor let the New Visit's notes go (another record opened over them): nothing of them
+    // is kept for the next New Visit.
+    void discardNewVisitNotes();
     // Writes queued or running, or loads whose result has not arrived.
     bool isBusy() const
     {
@@ -168,7 +175,14 @@ public:
     }
 
     // -- New visit
+    // Notes typed into a New Visit live nowhere but here until its patient is chosen, so a New
+    // Visit that ends any other way than by the doctor's cancel or discard (the window closed, the
+    // application quit or ended by the session, another record opened from elsewhere, New Visit
+    // pressed again) keeps them as a sealed draft of this computer. The next New Visit lays the
+    // most recent draft back, with a line saying so; the visit made from it, a cancel or a discard
+    // removes it, and so does deleting all data. Nothing is stored as a visit unasked.
     Q_INVOKABLE void startCreating();
+    // Cancels the New Visit: its notes go with it.
     Q_INVOKABLE void clear();
     Q_INVOKABLE void searchPatients(const QString &query);
     using NewVisitDone = std::function<void(std::optional<std::pair<Patient, Visit>>)>;
@@ -231,6 +245,7 @@ public:
     bool hasError() const { return m_error.has_value(); }
     QString errorDescription() const;
     QString errorSuggestion() const;
+    QString newVisitDraftNotice() const;
 
 Q_SIGNALS:
     // Every assignment notifies, also of an equal state.
@@ -242,6 +257,7 @@ Q_SIGNALS:
     void newVisitDateChanged();
     void richNotesTextChanged();
     void isCreatingVisitChanged();
+    void newVisitDraftChanged();
     void attachmentsChanged();
     void patientRecordingsChanged();
     void timelineVisitsChanged();
@@ -271,6 +287,14 @@ private:
     void setActiveTimelines(QList<ClinicalTimeline> timelines);
     void setSuggestions(QList<Patient> suggestions);
     void setCreatingVisit(bool creating);
+    // The New Visit's notes sealed as its draft (removed when it holds none); a New Visit only.
+    void keepNewVisitNotes();
+    // Lays the most recently kept draft over the fresh New Visit; otherwise it gets a new draft id.
+    void restoreNewVisitNotes();
+    void forgetNewVisitDraft(const QUuid &draftId);
+    // The New Visit is being replaced: nothing more is kept of it.
+    void leaveNewVisitDraft();
+    void setRestoredNewVisitNotes(bool restored);
     void replaceTimelineVisit(const Visit &visit);
     void applyOpening(const EditorOpening &opening);
     void resetNotesForLoad(const RichText &notes);
@@ -342,6 +366,9 @@ private:
     // The new-visit flow: one creation at a time, and the patient an earlier attempt created.
     bool m_creatingVisit = false;
     std::optional<Patient> m_patientOfFailedCreation;
+    // Where the open New Visit keeps its notes; null once they were saved or discarded.
+    QUuid m_newVisitDraft;
+    bool m_restoredNewVisitNotes = false;
 
     AsyncCall m_load{this};
     AsyncCall m_refresh{this};

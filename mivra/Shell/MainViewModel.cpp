@@ -289,6 +289,8 @@ void MainViewModel::discardNewVisitAndOpenPatient()
     if (!patientId)
         return;
     Q_EMIT confirmingNewVisitDiscardChanged();
+    if (m_patientDetail)
+        m_patientDetail->editor()->discardNewVisitNotes();
     openPatientNow(*patientId);
 }
 

@@ -184,6 +184,8 @@ public:
     Q_INVOKABLE void openPatient(const QString &patientId);
     void openPatient(const QUuid &patientId);
     bool confirmingNewVisitDiscard() const { return m_patientAwaitingDiscard.has_value(); }
+    // A patient asked for is still being read before it opens.
+    bool isOpeningPatient() const { return m_open.isRunning(); }
     Q_INVOKABLE void discardNewVisitAndOpenPatient();
     Q_INVOKABLE void keepNewVisit();
     void openVisitEditor(const Patient &patient, const std::optional<Visit> &visit);

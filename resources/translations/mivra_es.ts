@@ -8600,6 +8600,14 @@ Visit attachment invoice caption</extracomment>
     </message>
 </context>
 <context>
+    <name>mivra::EditorViewModel</name>
+    <message>
+        <source>Your unsaved notes from last time are back. Choose this visit&apos;s patient to save them; cancelling the new visit discards them.</source>
+        <extracomment>New visit: shown when notes typed for a new visit that ended before its patient was chosen are back</extracomment>
+        <translation>Sus notas sin guardar de la última vez están de vuelta. Elija el paciente de esta consulta para guardarlas; cancelar la nueva consulta las descarta.</translation>
+    </message>
+</context>
+<context>
     <name>mivra::FileKind</name>
     <message>
         <source>PDF document</source>

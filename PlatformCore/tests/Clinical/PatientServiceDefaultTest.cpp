@@ -5,6 +5,7 @@
 #include "ClinicalServiceFixture.h"
 
 #include "Database/Sql.h"
+#include "Files/TypedDrafts.h"
 #include "TestSupport/SqliteMemory.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,9 @@ TEST_F(PatientServiceDefaultTest, DeletingEverythingLeavesNoRowOrFile)
     exec("INSERT INTO claim_reports (id, insurer, periodStart, status, claimCount, amountClaimed, sentAt, updatedAt) "
          "VALUES ('" + text(QUuid::createUuid()) + "', 'humano', '2026-09-01', 'sent', 1, 10, '2026-09-01', '2026-09-01')");
     ASSERT_TRUE(keepClaimDraft(second.visits.first().id));
+    const QUuid reviewedInvoice = QUuid::createUuid();
+    ASSERT_TRUE(TypedDrafts::keep(*files, TypedDrafts::Kind::invoiceReview, reviewedInvoice, "{}"));
+    ASSERT_TRUE(TypedDrafts::keep(*files, TypedDrafts::Kind::newVisit, QUuid::createUuid(), "{}"));
 
     service().deleteAllPatients();
 
@@ -102,6 +106,10 @@ TEST_F(PatientServiceDefaultTest, DeletingEverythingLeavesNoRowOrFile)
         EXPECT_EQ(count(table), 0) << table;
     EXPECT_EQ(existingFiles(first) + existingFiles(second), 0);
     EXPECT_FALSE(hasClaimDraft(second.visits.first().id)) << "a claim form's kept corrections outlived its patient";
+    EXPECT_TRUE(TypedDrafts::kept(*files, TypedDrafts::Kind::invoiceReview).isEmpty())
+        << "an invoice review's kept corrections outlived the data";
+    EXPECT_TRUE(TypedDrafts::kept(*files, TypedDrafts::Kind::newVisit).isEmpty())
+        << "a New Visit's kept notes outlived the data";
     EXPECT_TRUE(QDir(files->attachmentsDirectory()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .filter(QStringLiteral("-")).isEmpty());
 }

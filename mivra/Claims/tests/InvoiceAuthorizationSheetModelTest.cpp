@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,40 @@ TEST_F(InvoiceAuthorizationSheetModelTest, ClosingKeepsADraftOnlyWhenTheFormWasE
         sheet->discardCorrections();
     }
     EXPECT_FALSE(drafts.draft(invoice.id));
+}
+
+// A review left unfinished when the run ends (its sheet went with the window, Mivra quit or the
+// session ended it) is there for the next run, sealed meanwhile, until it is discarded or saved;
+// an invoice gone by then takes its corrections with it.
+TEST_F(InvoiceAuthorizationSheetModelTest, UnfinishedCorrectionsOutlastTheRun)
+{
+    const InsuranceInvoice invoice = storeInvoiceNeedingReview();
+    const InsuranceInvoice gone = storeInvoiceNeedingReview(QStringLiteral("Senasa"));
+    const auto exists = [&](const QUuid &id) { return invoices->fetch(id).has_value(); };
+    drafts.keepSealed(store, exists);
+    for (const QUuid &id : {invoice.id, gone.id}) {
+        auto sheet = open({id, {}, false});
+        sheet->setMemberIdText(QStringLiteral("AFL-77341"));
+    } // the sheets went without Close
+    QDirIterator stored(files.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (stored.hasNext()) {
+        QFile file(stored.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("AFL-77341")) << file.fileName().toStdString() << " holds it in the clear";
+    }
+    invoices->deleteInvoice(gone.id);
+
+    InvoiceReviewDraftStore nextRun;
+    nextRun.keepSealed(store, exists);
+    ASSERT_TRUE(nextRun.draft(invoice.id));
+    EXPECT_EQ(nextRun.draft(invoice.id), drafts.draft(invoice.id));
+    EXPECT_EQ(nextRun.draft(invoice.id)->memberId, QStringLiteral("AFL-77341"));
+    EXPECT_FALSE(nextRun.draft(gone.id));
+
+    nextRun.discardDraft(invoice.id);
+    InvoiceReviewDraftStore third;
+    third.keepSealed(store, exists);
+    EXPECT_TRUE(third.drafts().isEmpty());
 }
 
 TEST_F(InvoiceAuthorizationSheetModelTest, FillsFromTheInvoiceAndComparesValuesNotEdits)

@@ -2,6 +2,15 @@
 
 #include "PatientDetail/VisitEditorModel.h"
 
+#include "Files/FileStorageManager.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace mivra {
 namespace {
 
@@ -295,6 +304,149 @@ TEST_F(EditorFlowTest, AFailedVisitEditKeepsTheStoredValuesAndReports)
     ASSERT_TRUE(model->hasError());
     EXPECT_EQ(model->state().visit->visitType, VisitType::consultation);
     EXPECT_TRUE(events.isEmpty());
+}
+
+// ---- notes typed into a New Visit before its patient was chosen ----
+
+// How a New Visit with typed notes ends without the doctor's cancel or discard.
+enum class NewVisitEnd { windowClosed, otherVisitOpened, newVisitPressedAgain };
+
+class UnsavedNewVisitNotes : public EditorFlowTest, public ::testing::WithParamInterface<NewVisitEnd>
+{
+protected:
+    QTemporaryDir folder;
+    std::shared_ptr<FileStorageManager> files = std::make_shared<FileStorageManager>(
+        folder.filePath(QStringLiteral("data")), QByteArray(32, '\x2b'), folder.filePath(QStringLiteral("run")));
+    const QDateTime typedAt = practice.now().addSecs(-3600);
+    const QString notes = QStringLiteral("Dolor abdominal desde ayer");
+
+    UnsavedNewVisitNotes()
+    {
+        sources.editor.files = files;
+        model = makeModel();
+    }
+
+    void typeIntoANewVisit()
+    {
+        model->startCreating();
+        EXPECT_TRUE(model->newVisitDraftNotice().isEmpty());
+        model->setNewVisitDate(typedAt);
+        model->setRichNotesText(RichText(notes));
+    }
+
+    bool showsTheTypedNotes() const
+    {
+        return model->state().kind == EditorState::Kind::creating && model->richNotesText().plainText() == notes
+            && model->newVisitDate() == typedAt && model->restoredNewVisitNotes()
+            && !model->newVisitDraftNotice().isEmpty();
+    }
+
+    bool showsAFreshNewVisit() const
+    {
+        return model->state().kind == EditorState::Kind::creating && model->richNotesText().isEmpty()
+            && !model->restoredNewVisitNotes() && model->newVisitDraftNotice().isEmpty();
+    }
+
+    // The files of the data folder, and whether any holds the notes in the clear.
+    QStringList storedFiles(bool *notesInTheClear = nullptr) const
+    {
+        QStringList found;
+        QDirIterator each(files->baseURL(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (each.hasNext()) {
+            QFile file(each.next());
+            found.append(file.fileName());
+            if (notesInTheClear && file.open(QIODevice::ReadOnly) && file.readAll().contains(notes.toUtf8()))
+                *notesInTheClear = true;
+        }
+        return found;
+    }
+};
+
+// The notes are sealed on this computer, stored as no visit, and the next New Visit lays them back
+// with their date and a line saying so; the visit made from them takes them, and they go.
+TEST_P(UnsavedNewVisitNotes, ComeBackAtTheNextNewVisitUntilAVisitTakesThem)
+{
+    typeIntoANewVisit();
+    switch (GetParam()) {
+    case NewVisitEnd::windowClosed:
+        model = makeModel();
+        model->startCreating();
+        break;
+    case NewVisitEnd::otherVisitOpened:
+        openVisit(practice.visitsNewestFirst.first());
+        model->startCreating();
+        break;
+    case NewVisitEnd::newVisitPressedAgain:
+        model->startCreating();
+        break;
+    }
+    EXPECT_TRUE(showsTheTypedNotes());
+    bool inTheClear = false;
+    EXPECT_EQ(storedFiles(&inTheClear).size(), 1);
+    EXPECT_FALSE(inTheClear);
+    EXPECT_FALSE(events.contains(Kind::visitCreated)) << "nothing is stored as a visit unasked";
+
+    // Ended a second time, still kept.
+    model = makeModel();
+    model->startCreating();
+    EXPECT_TRUE(showsTheTypedNotes());
+
+    const auto created = confirm(practice.maria);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(stored(created->second.id).plainNotes(), notes);
+    EXPECT_EQ(stored(created->second.id).date, typedAt);
+    EXPECT_TRUE(model->newVisitDraftNotice().isEmpty());
+    EXPECT_TRUE(storedFiles().isEmpty());
+    model = makeModel();
+    model->startCreating();
+    EXPECT_TRUE(showsAFreshNewVisit());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnd, UnsavedNewVisitNotes,
+                         ::testing::Values(NewVisitEnd::windowClosed, NewVisitEnd::otherVisitOpened,
+                                           NewVisitEnd::newVisitPressedAgain),
+                         [](const ::testing::TestParamInfo<NewVisitEnd> &end) -> std::string {
+                             switch (end.param) {
+                             case NewVisitEnd::windowClosed:
+                                 return "WindowClosed";
+                             case NewVisitEnd::otherVisitOpened:
+                                 return "OtherVisitOpened";
+                             case NewVisitEnd::newVisitPressedAgain:
+                                 return "NewVisitPressedAgain";
+                             }
+                             return "Unknown";
+                         });
+
+// The doctor's cancel, discard, erasing the notes, or deleting all data lets them go for good.
+TEST_F(UnsavedNewVisitNotes, GoWhenTheDoctorLetsThemGo)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> letGo{
+        {"cancel", [&] { model->clear(); }},
+        {"discard for another record",
+         [&] {
+             model->discardNewVisitNotes();
+             model->loadPatient(practice.maria);
+             settle();
+         }},
+        {"notes erased", [&] { model->setRichNotesText(RichText()); }},
+        {"all data deleted",
+         [&] {
+             model = makeModel(); // kept, and not shown
+             PatientServiceDefault(std::make_shared<PatientRepositorySQLite>(practice.pool()), files).deleteAllPatients();
+         }},
+    };
+    for (const auto &[way, letItGo] : letGo) {
+        SCOPED_TRACE(way);
+        typeIntoANewVisit();
+        model = makeModel(); // kept
+        model->startCreating();
+        ASSERT_TRUE(showsTheTypedNotes());
+        letItGo();
+        model = makeModel();
+        model->startCreating();
+        EXPECT_TRUE(showsAFreshNewVisit());
+        EXPECT_TRUE(storedFiles().isEmpty()) << storedFiles().join(u' ').toStdString();
+    }
 }
 
 } // namespace

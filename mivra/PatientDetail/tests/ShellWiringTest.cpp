@@ -113,7 +113,9 @@ TEST_F(ShellWiringTest, APatientOpenedOverANewVisitWithTypedNotesAsksFirst)
     navigation.keepNewVisit();
     EXPECT_FALSE(navigation.confirmingNewVisitDiscard());
     EXPECT_FALSE(navigation.sidebar()->selectedPatientId());
-    settle();
+    // Nothing is being opened, or loaded into the editor: an open that did not wait for the answer
+    // would have landed by now.
+    ASSERT_TRUE(test::waitUntil([&] { return !navigation.isOpeningPatient() && !editor.isBusy(); }));
     EXPECT_EQ(editor.state().kind, EditorState::Kind::creating);
     EXPECT_EQ(editor.richNotesText().plainText(), QStringLiteral("Dolor abdominal desde ayer"));
 

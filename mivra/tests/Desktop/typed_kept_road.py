@@ -96,11 +96,61 @@ def new_visit_notes_not_dropped_unasked(a):
     expect(not a.find(tr("CreatingView", "Type patient name…"), "text"), "the New Visit stayed after Discard Notes")
 
 
+def new_visit_notes_kept_across_quits(a):
+    """Notes typed into a New Visit whose patient was not chosen yet, then Mivra ended by the
+    session (SIGTERM) and by its window's close: the next New Visit has them back, said so, until
+    the doctor cancels it."""
+    from sheets_quit_road import close_window
+    tr = a.tr
+    placeholder = tr("CreatingView", "Start typing your notes…")
+    back = tr("mivra::EditorViewModel", "Your unsaved notes from last time are back. "
+              "Choose this visit's patient to save them; cancelling the new visit discards them.")
+
+    def new_visit():
+        a.key("ctrl+n")
+        a.wait_for(tr("CreatingView", "Type patient name…"), "text")
+        return a.wait_until(lambda: a.find(placeholder, "text") or a.find(tr("CreatingView", "Visit notes"), "text"),
+                            "the new visit's notes")
+
+    def type_notes(notes, text):
+        before = notes.text or ""
+        a.click(notes)
+        a.key("ctrl+End")
+        a.type(text)
+        a.wait_until(lambda: (notes.refresh().text or "") == before + text, f"{text!r} typed into the notes")
+        return before + text
+
+    notes = new_visit()
+    expect(not a.find(back, "label"), "a New Visit never left says its notes are back")
+    typed = type_notes(notes, "Lumbalgia")
+    a.quit("sigterm")
+
+    a.start()
+    notes = new_visit()
+    a.wait_until(lambda: (notes.refresh().text or "") == typed, f"the notes typed before SIGTERM ({typed!r}) back")
+    a.wait_for(back, "label")
+    a.screenshot("new-visit-notes-back")
+    typed = type_notes(notes, " aguda")
+    a.road.log("computer A: quitting by its window's close")
+    close_window(a)
+    a.quit(None)
+
+    a.start()
+    notes = new_visit()
+    a.wait_until(lambda: (notes.refresh().text or "") == typed, f"the notes typed before the window closed ({typed!r}) back")
+    a.click(a.wait_for(tr("CreatingView", "Cancel creating patient"), "push button"))
+    a.wait_gone(tr("CreatingView", "Type patient name…"), "text")
+    notes = new_visit()
+    expect(not (notes.text or ""), f"after Cancel the next New Visit shows {notes.text!r}")
+    expect(not a.find(back, "label"), "after Cancel the next New Visit says its notes are back")
+
+
 def road(road):
     a = road.computer("A", language="en", size=(1600, 900))
     new_patient(a, PATIENT)
     claim_corrections_kept_across_quits(a)
     new_visit_notes_not_dropped_unasked(a)
+    new_visit_notes_kept_across_quits(a)
     a.quit()
 
 
