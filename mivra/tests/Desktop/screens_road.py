@@ -422,7 +422,8 @@ def claims_at_scale(road, language, appearance):
     # The cards' labels are no control of their own: each card's control, with its label's line
     # above it, and the visit's title lie in the scrolling area below the header (not scrolled
     # up under it), within the window.
-    heading = heading.refresh()
+    # Found again: the heading found as the visit opened may be of a page gone since.
+    heading = a.wait_for(name, "heading")
     below = heading.rect[1] + heading.rect[3]
     label_line = 14
     date_prefix = tr("EditableDate", "%1: %2").replace("%1", tr("VisitEditorScreen", "Visit date")).split("%2")[0]
