@@ -352,6 +352,25 @@ def tap(a, control, done=None, what=None):
         click()
 
 
+# What has the keyboard along with the control inside it (the sheet's scope, the window): never
+# the landing of a Tab.
+OUTER_ROLES = ("dialog", "frame", "panel", "window", "filler", "layered pane")
+
+
+def at_rest(a, control, what):
+    """The control once two reads running find it in the same place: a scroll or a slide that
+    moves it has ended."""
+    last = [None]
+
+    def still():
+        rect = control.refresh().rect
+        done = rect is not None and rect == last[0]
+        last[0] = rect
+        return done
+    a.wait_until(still, what)
+    return control
+
+
 def _answer(done, within):
     """What done() answers within `within` seconds, or None."""
     end = time.monotonic() + within
@@ -403,7 +422,8 @@ def claims_at_scale(road, language, appearance):
     # The cards' labels are no control of their own: each card's control, with its label's line
     # above it, and the visit's title lie in the scrolling area below the header (not scrolled
     # up under it), within the window.
-    heading = heading.refresh()
+    # Found again: the heading found as the visit opened may be of a page gone since.
+    heading = a.wait_for(name, "heading")
     below = heading.rect[1] + heading.rect[3]
     label_line = 14
     date_prefix = tr("EditableDate", "%1: %2").replace("%1", tr("VisitEditorScreen", "Visit date")).split("%2")[0]
@@ -471,25 +491,42 @@ def claims_at_scale(road, language, appearance):
     cell_name = tr("Mivra", "Procedure")
 
     def first_procedure():
-        # Below the fold at first: the wheel over the form's column brings the table up.
-        cells = [c for c in a.find_all(cell_name, "text", limit=5000)
-                 if c.rect and c.rect[2] > 0 and c.rect[1] + c.rect[3] <= sheet.rect[1] + sheet.rect[3] - 8]
+        # Below the fold at first: the wheel over the form's column brings the table up. The form's
+        # own field for the performed procedure, above the table, has the same name as the column:
+        # a cell is a procedure with other cells beside it in its row.
+        fields = [c for c in a.find_all(role="text", limit=5000)
+                  if c.rect and c.rect[2] > 0 and c.rect[1] + c.rect[3] <= sheet.rect[1] + sheet.rect[3] - 8]
+        cells = [c for c in fields if c.name == cell_name
+                 and any(other.name != cell_name and other.rect[1] == c.rect[1] for other in fields)]
         if cells:
             return min(cells, key=lambda c: c.rect[1])
         a.wheel((column.rect[0] + 8) * SCALE, (sheet.rect[1] + sheet.rect[3] // 2) * SCALE, 3)
         return None
     procedure = a.wait_until(first_procedure, "the first row's procedure to come into sight")
+    # The wheel's turns may still be moving the form: a click where the cell was would land on
+    # another field. Clicked once it rests, and the keyboard's place waited for the same way: a
+    # text field taking the keyboard scrolls its caret into sight.
+    procedure = at_rest(a, procedure, "the first row's procedure to rest")
     tap(a, procedure, lambda: procedure.refresh().focused, "the procedure cell to take the keyboard")
+    procedure = at_rest(a, procedure, "the procedure cell to rest with the keyboard")
     amount_name = tr("Mivra", "Amount")
+    row_y = procedure.rect[1]
+    now = procedure
+    # Tab by Tab, each one's landing waited for before the next: the control that has the keyboard
+    # changes, not its place (a cell scrolled into sight sideways moves without Tab). Every landing
+    # is a cell of the same row; the row's amount comes within its cells.
     for _ in range(12):
-        now = a.focused()
-        if now and now.name == amount_name:
+        if now.name == amount_name:
             break
         a.key("Tab")
-        a.wait_until(lambda: (lambda c: c and (c.name, c.rect) != (now.name, now.rect))(a.focused()),
-                     "the keyboard to move on Tab")
-    amount = a.wait_until(lambda: (lambda c: c if c and c.name == amount_name else None)(a.focused()),
-                          "Tab along the row to its amount")
+        left = now
+        now = a.wait_until(lambda: (lambda c: c if c and c.id != left.id else None)(a.focused(OUTER_ROLES)),
+                           f"the keyboard to move on from {left} on Tab")
+        now = at_rest(a, now, "the cell Tab reached to rest")
+        expect(now.role == "text" and abs(now.rect[1] - row_y) <= 2,
+               f"Tab from the first row's {left.name!r} went to {now}, not a cell of that row (at y {row_y})")
+    amount = now
+    expect(amount.name == amount_name, f"Tab along the first row ended on {amount}, never on its amount")
     a.type("3200")
     a.wait_until(lambda: "3200" in (amount.refresh().text or ""), "the amount typed")
     settle(a)
@@ -500,11 +537,16 @@ def claims_at_scale(road, language, appearance):
 
     just = tr("GenerateClaimView", "Just this claim")
     saved = tr("GenerateClaimView", "Saved")
-    tap(a, a.wait_for(save, "push button"),
-        lambda: a.find(just, "push button") or a.find(saved) or not a.find(save, "push button"), "the claim to save")
+    # Clicked once, enabled and at rest: a save on a busy machine takes longer than a click's
+    # reaction time, and a second click lands beside the question it brings up, which dismisses it.
+    save_button = at_rest(a, a.wait_for(save, "push button", where=lambda c: c.enabled), "the Save claim button to rest")
+    tap(a, save_button)
+    a.wait_until(lambda: a.find(just, "push button") or a.find(saved) or not a.find(save, "push button"),
+                 "the claim to save")
     if a.find(just, "push button"):
-        tap(a, a.wait_for(just, "push button"), lambda: a.find(saved) or not a.find(save, "push button"),
-            "the claim to save for itself alone")
+        tap(a, at_rest(a, a.wait_for(just, "push button"), "the question's Just this claim to rest"))
+        a.wait_until(lambda: a.find(saved) or not a.find(save, "push button") or not a.find(just, "push button"),
+                     "the claim to save for itself alone")
     if a.find(save, "push button"):
         tap(a, a.wait_for(tr("GenerateClaimView", "Close"), "push button"), lambda: not a.find(save, "push button"),
             "the claim form to close")
