@@ -192,8 +192,9 @@ TEST(SyncStatusPresentationTest, NamesEachRefusedRecordAsTheDoctorKnowsIt)
         SCOPED_TRACE(c.documentId.toStdString());
         const std::optional<SyncRecordLabel> label = readSyncRecordLabel(*db, c.documentId);
         ASSERT_EQ(label.has_value(), c.name != nullptr);
-        if (label)
+        if (label) {
             EXPECT_EQ(SyncStatusPresentation::recordName(*label, day).toStdString(), c.name);
+        }
     }
     // The profile is the practice's one: named as such, whatever its row holds.
     EXPECT_EQ(SyncStatusPresentation::recordName(SyncRecordLabel{5, {}, {}, {}}, day),

@@ -374,8 +374,9 @@ TEST_F(FollowUpSheetEscapeTest, EscapeAsksBeforeWhatWasTypedIsLost)
     ASSERT_TRUE(screens->openDetail(reminder));
     expectEscapeAsks("reminderNote", [&] { return screens->detail() != nullptr; }, *reminder.note + QStringLiteral(" y control"));
     for (const ClinicalTimeline &stored : fixture.timelines->fetchByPatientId(patient.id)) {
-        if (stored.id == reminder.id)
+        if (stored.id == reminder.id) {
             EXPECT_EQ(stored.note, reminder.note) << "discarded edits were stored";
+        }
     }
 
     test::ScreenHarness::waitUntilSettled(*view);

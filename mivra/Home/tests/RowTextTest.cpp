@@ -170,8 +170,9 @@ TEST_P(VisitFeedBadgeTest, NamesTheClaimAsTheClaimsListDoes)
     const VisitFeedListModel::Badge badge = VisitFeedListModel::badgeOf(GetParam().slot);
     EXPECT_EQ(badge.text.toStdString(), GetParam().text);
     EXPECT_EQ(badge.tone.toStdString(), GetParam().tone);
-    if (GetParam().slot && !GetParam().slot->needsReview && GetParam().slot->submission)
+    if (GetParam().slot && !GetParam().slot->needsReview && GetParam().slot->submission) {
         EXPECT_EQ(badge.text.toStdString(), claimLifecycleLabel(GetParam().slot->submission).toStdString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -554,8 +554,9 @@ TEST_P(ReplacedTextAnswerTest, IsOfferedAfterARestartUntilTheDoctorAnswers)
         EXPECT_NE(revision.changeType, VisitRevision::ChangeType::notesReplaced) << "the answer was not stored";
     }
     EXPECT_TRUE(history.contains(QStringLiteral("Dolor. Control en 2 semanas (A)"))) << history.join(QStringLiteral(" | ")).toStdString();
-    if (restore)
+    if (restore) {
         EXPECT_TRUE(history.contains(QStringLiteral("Dolor. SEQ-B"))) << history.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacedTextAnswerTest, ::testing::Bool(),

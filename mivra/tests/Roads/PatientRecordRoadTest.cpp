@@ -136,8 +136,9 @@ TEST_P(PatientRecordRoadTest, AGeneratedClaimsMarkKeepsItsWordsWhole)
                               << " lines, " << mark->width() << " px wide, in a card " << card->width() << " px wide, in "
                               << road.shoot(QStringLiteral("patient-record-claim-generated")).toStdString();
     const bool oneLineFits = metrics.horizontalAdvance(generated) + 40 < card->width() - 34;
-    if (oneLineFits)
+    if (oneLineFits) {
         EXPECT_EQ(mark->property("lineCount").toInt(), 1) << "the card has the room for the mark on one line";
+    }
 
     // Relayouts leave the card as it was.
     const QSizeF markSize = mark->size();
