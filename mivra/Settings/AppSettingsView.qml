@@ -157,6 +157,9 @@ ColumnLayout {
         }
         contentItem: SheetLoader {
             shown: archiveSheet.sheetModel !== null
+            // A loader is a focus scope: without it the sheet never takes the keyboard from the
+            // popup, and its keys (Escape as Cancel) are never reached.
+            focus: true
             sourceComponent: ArchiveExportSheet {
                 viewModel: archiveSheet.sheetModel
                 title: archiveSheet.sheetTitle

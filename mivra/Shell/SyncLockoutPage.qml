@@ -126,6 +126,8 @@ Rectangle {
         parent: Overlay.overlay
         anchors.centerIn: Overlay.overlay
         modal: true
+        // The sheet takes the keyboard (Escape as its Cancel), and has it back after its save dialog.
+        focus: true
         padding: 0
         closePolicy: Popup.NoAutoClose
         onClosed: {
@@ -134,6 +136,8 @@ Rectangle {
         }
         contentItem: SheetLoader {
             shown: backupSheet.sheetModel !== null
+            // A loader is a focus scope: the sheet inside it takes the keyboard only so.
+            focus: true
             sourceComponent: ArchiveExportSheet {
                 viewModel: backupSheet.sheetModel
                 //: Backup download sheet title
