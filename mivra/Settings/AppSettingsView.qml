@@ -155,6 +155,10 @@ ColumnLayout {
             archiveSheet.sheetModel = null
             root.backups.reload()
         }
+        DialogName {
+            popup: archiveSheet
+            value: archiveSheet.sheetTitle
+        }
         contentItem: SheetLoader {
             shown: archiveSheet.sheetModel !== null
             // A loader is a focus scope: without it the sheet never takes the keyboard from the

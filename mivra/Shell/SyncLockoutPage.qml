@@ -134,6 +134,11 @@ Rectangle {
             backupSheet.sheetModel = null
             root.backups.reload()
         }
+        DialogName {
+            popup: backupSheet
+            //: Backup download sheet title
+            value: qsTr("Download Backup")
+        }
         contentItem: SheetLoader {
             shown: backupSheet.sheetModel !== null
             // A loader is a focus scope: the sheet inside it takes the keyboard only so.
