@@ -117,6 +117,27 @@ Rectangle {
                                 if (modelData.custom)
                                     Qt.callLater(() => groupRows.itemAt(0).forceActiveFocus())
                             }
+                            // Drawn in the theme's colours: the default mark is a disc in the text's
+                            // colour on the field colour, which in dark is a plain white disc.
+                            indicator: Rectangle {
+                                objectName: "scopeMark"
+                                implicitWidth: 18
+                                implicitHeight: 18
+                                x: option.leftPadding
+                                y: option.topPadding + 1
+                                radius: width / 2
+                                color: option.checked ? Theme.accent : Theme.controlBackground
+                                border.width: option.checked ? 0 : 1
+                                border.color: Theme.secondaryText
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: 7
+                                    height: 7
+                                    radius: width / 2
+                                    color: Theme.onAccent
+                                    visible: option.checked
+                                }
+                            }
                             contentItem: ColumnLayout {
                                 spacing: 2
                                 Label {

@@ -95,16 +95,18 @@ RowLayout {
                     //: Attachment browser sort option: most recent first
                     { order: "date", label: qsTr("Most Recent") }
                 ]
-                delegate: AbstractButton {
+                // Page tabs for a screen reader, checked while chosen (a control's own role
+                // replaces any role given to it once a screen reader listens).
+                delegate: TabButton {
                     id: segment
                     required property var modelData
                     readonly property bool selected: root.sortOrder === segment.modelData.order
                     objectName: "sort_" + segment.modelData.order
+                    autoExclusive: false
                     text: segment.modelData.label
-                    checkable: true
                     checked: segment.selected
                     Accessible.name: text
-                    Accessible.role: Accessible.PageTab
+                    Accessible.checked: segment.selected
                     activeFocusOnTab: true
                     padding: 4
                     leftPadding: 10
@@ -122,7 +124,10 @@ RowLayout {
                         border.width: segment.visualFocus ? 2 : (segment.selected ? 1 : 0)
                         border.color: segment.visualFocus ? Theme.accent : Theme.separator
                     }
-                    onClicked: root.sortOrderChosen(segment.modelData.order)
+                    onClicked: {
+                        root.sortOrderChosen(segment.modelData.order)
+                        segment.checked = Qt.binding(() => segment.selected)
+                    }
                     Keys.onSpacePressed: root.sortOrderChosen(segment.modelData.order)
                 }
             }

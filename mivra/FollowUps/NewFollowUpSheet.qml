@@ -69,22 +69,24 @@ Popup {
                         //: Follow-up tab: custom
                         { value: "custom", label: qsTr("Custom"), symbol: "slider.horizontal.3" }
                     ]
-                    delegate: AbstractButton {
+                    // A tab button: a screen reader meets a page tab, checked while chosen (a
+                    // control's own role replaces any role given to it once a screen reader
+                    // listens, and a checkable button's is a check box).
+                    delegate: TabButton {
                         id: tab
                         required property var modelData
                         readonly property bool selected: root.sheet.tab === modelData.value
                         objectName: "tab_" + modelData.value
+                        // Checked only as the sheet's choice says, never unchecked by a sibling.
+                        autoExclusive: false
                         leftPadding: 14
                         rightPadding: 14
                         topPadding: 8
                         bottomPadding: 8
                         text: modelData.label
-                        // Checked as the button itself, so that a screen reader says which tab
-                        // is chosen: the button sets its accessible state from its own.
-                        checkable: true
                         checked: tab.selected
                         Accessible.name: modelData.label
-                        Accessible.role: Accessible.PageTab
+                        Accessible.checked: tab.selected
                         onClicked: {
                             root.sheet.selectTab(modelData.value)
                             tab.checked = Qt.binding(() => tab.selected)

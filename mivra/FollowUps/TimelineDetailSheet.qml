@@ -27,6 +27,11 @@ Popup {
 
     Overlay.modal: Rectangle { color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25) }
 
+    DialogName {
+        popup: root
+        value: root.detail.title
+    }
+
     background: Rectangle {
         radius: 14
         color: Theme.windowBackground

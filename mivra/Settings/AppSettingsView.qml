@@ -155,8 +155,15 @@ ColumnLayout {
             archiveSheet.sheetModel = null
             root.backups.reload()
         }
+        DialogName {
+            popup: archiveSheet
+            value: archiveSheet.sheetTitle
+        }
         contentItem: SheetLoader {
             shown: archiveSheet.sheetModel !== null
+            // A loader is a focus scope: without it the sheet never takes the keyboard from the
+            // popup, and its keys (Escape as Cancel) are never reached.
+            focus: true
             sourceComponent: ArchiveExportSheet {
                 viewModel: archiveSheet.sheetModel
                 title: archiveSheet.sheetTitle

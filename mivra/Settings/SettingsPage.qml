@@ -171,9 +171,12 @@ Rectangle {
                         form: root.form
                     }
                     IdentityTab {
+                        id: identityTab
                         Layout.fillWidth: true
                         form: root.form
                         onConfigureRequested: wizardSheet.open()
+                        // The profile read again after the wizard: "Configure…" takes input again.
+                        onEnabledChanged: wizardSheet.giveKeyboardBack()
                     }
                 }
                 SettingsSectionFrame {
@@ -234,7 +237,40 @@ Rectangle {
         // was typed). Escape is Skip, wherever the keyboard is: Escape closing the popup itself
         // dropped what was typed, and reached nothing while the keyboard stayed on the page.
         closePolicy: Popup.NoAutoClose
-        onClosed: root.form.reload()
+        // The keyboard comes back to the sheet when a dialog over it (Skip's question) closes.
+        focus: true
+        // The keyboard is owed to "Configure…" from the sheet's closing until the button takes
+        // input again: the sections are disabled while the profile is read again, and a disabled
+        // button cannot take it (it would stay on the window as a whole).
+        property bool keyboardOwed: false
+        function giveKeyboardBack() {
+            if (wizardSheet.keyboardOwed && KeyboardFocus.giveTo(identityTab, "configureButton"))
+                wizardSheet.keyboardOwed = false
+        }
+        // The sheet takes the keyboard from the page behind, on the wizard's first control (the
+        // wizard itself while none takes input yet).
+        onOpened: {
+            wizardSheet.keyboardOwed = false
+            const wizard = wizardLoader.item
+            if (!wizard)
+                return
+            const first = wizard.nextItemInFocusChain(true)
+            for (let up = first; up; up = up.parent) {
+                if (up === wizard) {
+                    // Ringed when a key opened it, as when Tab reaches it.
+                    first.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                    return
+                }
+            }
+            wizard.forceActiveFocus()
+        }
+        onClosed: {
+            wizardSheet.keyboardOwed = true
+            root.form.reload()
+            // Once the closing popup has put the keyboard on the window's content; else when the
+            // profile is read (the sections enabled again).
+            Qt.callLater(wizardSheet.giveKeyboardBack)
+        }
         contentItem: SheetLoader {
             id: wizardLoader
             shown: wizardSheet.visible

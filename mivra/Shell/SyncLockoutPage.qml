@@ -126,14 +126,23 @@ Rectangle {
         parent: Overlay.overlay
         anchors.centerIn: Overlay.overlay
         modal: true
+        // The sheet takes the keyboard (Escape as its Cancel), and has it back after its save dialog.
+        focus: true
         padding: 0
         closePolicy: Popup.NoAutoClose
         onClosed: {
             backupSheet.sheetModel = null
             root.backups.reload()
         }
+        DialogName {
+            popup: backupSheet
+            //: Backup download sheet title
+            value: qsTr("Download Backup")
+        }
         contentItem: SheetLoader {
             shown: backupSheet.sheetModel !== null
+            // A loader is a focus scope: the sheet inside it takes the keyboard only so.
+            focus: true
             sourceComponent: ArchiveExportSheet {
                 viewModel: backupSheet.sheetModel
                 //: Backup download sheet title

@@ -38,9 +38,10 @@ Rectangle {
     // Placed at every frame the window draws while it shows: scrolling, a page sliding in or a
     // sheet growing moves the control without telling anything here.
     function place() {
-        if (!root.shown)
+        const target = root.target
+        if (!root.shown || !target || !root.parent)
             return
-        const rect = root.target.mapToItem(root.parent, 0, 0, root.target.width, root.target.height)
+        const rect = target.mapToItem(root.parent, 0, 0, target.width, target.height)
         root.x = rect.x - 3
         root.y = rect.y - 3
         root.width = rect.width + 6
@@ -54,13 +55,20 @@ Rectangle {
     // low window, though the doctor types on its first line.
     function reveal(keepingTallOnes: bool) {
         const margin = 12
-        const caret = root.isText && root.target.cursorRectangle !== undefined ? root.target.cursorRectangle : null
-        for (let area = root.target.parent; area; area = area.parent) {
-            if (area.contentY === undefined || area.contentItem === undefined || area.flicking === undefined)
+        // The control as the reveal began: scrolling an area can take the focus from it (a list's
+        // row scrolled away goes, and the window's focus with it) before the outer areas are done.
+        const target = root.target
+        if (!target)
+            return
+        const caret = root.isText && target.cursorRectangle !== undefined ? target.cursorRectangle : null
+        for (let area = target.parent; area; area = area.parent) {
+            if (area.contentY === undefined || !area.contentItem || area.flicking === undefined)
                 continue
-            const whole = root.target.mapToItem(area.contentItem, 0, 0, root.target.width, root.target.height)
-            const shown = caret ? root.target.mapToItem(area.contentItem, caret.x, caret.y, Math.max(1, caret.width),
-                                                        caret.height)
+            if (!target.parent)
+                return
+            const whole = target.mapToItem(area.contentItem, 0, 0, target.width, target.height)
+            const shown = caret ? target.mapToItem(area.contentItem, caret.x, caret.y, Math.max(1, caret.width),
+                                                   caret.height)
                                 : whole
             const top = area.contentY - area.originY
             const room = area.height - area.topMargin - area.bottomMargin

@@ -10,12 +10,14 @@
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -155,6 +157,52 @@ TEST_P(AttachmentScreensTest, StorageBrowser)
     shoot("attachment-storage");
     browser->setNameFilter(QStringLiteral("zzz"));
     shoot("attachment-storage-no-results");
+    browser->deleteLater();
+}
+
+QQuickItem *shownItemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name && item->isVisible())
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = shownItemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// With a screen reader listening, the sort choices are page tabs, the chosen one checked, whether
+// chosen with a click or by the model.
+TEST_P(AttachmentScreensTest, TheSortChoicesArePageTabsForAScreenReader)
+{
+    QAccessible::setActive(true);
+    const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
+    fillFirstVisit();
+    QQuickView *view = show("AttachmentBrowserView", {760, 520},
+                            {{QStringLiteral("browser"), QVariant::fromValue(fixture.screens->makeBrowser(nullptr))}});
+    ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+    auto *browser = view->rootObject()->property("browser").value<AttachmentBrowserViewModel *>();
+    ASSERT_TRUE(test::waitUntil([&] { return !browser->isLoading() && browser->count() == 5; }));
+    const auto expectChosen = [&](const QString &chosen) {
+        for (const QString &order : {QStringLiteral("size"), QStringLiteral("date")}) {
+            QQuickItem *choice = shownItemNamed(view->contentItem(), QStringLiteral("sort_") + order);
+            ASSERT_NE(choice, nullptr) << order.toStdString();
+            QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(choice);
+            ASSERT_NE(announced, nullptr);
+            EXPECT_EQ(announced->role(), QAccessible::PageTab) << order.toStdString();
+            EXPECT_EQ(announced->text(QAccessible::Name), choice->property("text").toString());
+            EXPECT_EQ(bool(announced->state().checked), order == chosen)
+                << order.toStdString() << " with " << chosen.toStdString() << " chosen";
+        }
+    };
+    expectChosen(QStringLiteral("size"));
+    QQuickItem *byDate = shownItemNamed(view->contentItem(), QStringLiteral("sort_date"));
+    ASSERT_NE(byDate, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, {}, byDate->mapToScene({byDate->width() / 2, byDate->height() / 2}).toPoint());
+    EXPECT_EQ(browser->sortOrderName(), QStringLiteral("date"));
+    expectChosen(QStringLiteral("date"));
+    browser->setSortOrderName(QStringLiteral("size"));
+    expectChosen(QStringLiteral("size"));
     browser->deleteLater();
 }
 

@@ -14,8 +14,10 @@
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -245,6 +247,46 @@ TEST_P(FollowUpScreensTest, SheetsAndHistory)
         EXPECT_EQ(test::itemsOutside(*card, *content).join(u'\n').toStdString(), "") << name;
         screens->closeDetail();
     }
+}
+
+// With a screen reader listening, the new follow-up sheet's kinds are page tabs, the chosen one
+// checked, and a saved follow-up's sheet is named by its title.
+TEST_P(FollowUpScreensTest, AScreenReaderMeetsTheKindsAsTabsAndTheDetailSheetByItsTitle)
+{
+    QAccessible::setActive(true);
+    const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
+    ASSERT_NE(show(harness), nullptr) << catcher.warnings().join(u'\n').toStdString();
+    screens->presentNewFollowUp(QStringLiteral("reminder"));
+    const auto expectTabs = [&](const char *chosen) {
+        for (const char *kind : {"reminder", "pregnancy", "custom"}) {
+            QQuickItem *tab = findInOverlay(*harness.view(), (std::string("tab_") + kind).c_str());
+            ASSERT_NE(tab, nullptr) << kind;
+            QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(tab);
+            ASSERT_NE(announced, nullptr) << kind;
+            EXPECT_EQ(announced->role(), QAccessible::PageTab) << kind;
+            EXPECT_EQ(announced->text(QAccessible::Name), tab->property("text").toString()) << kind;
+            EXPECT_EQ(bool(announced->state().checked), qstrcmp(kind, chosen) == 0) << kind << " with " << chosen << " chosen";
+        }
+    };
+    expectTabs("reminder");
+    click(*harness.view(), findInOverlay(*harness.view(), "tab_pregnancy"));
+    ASSERT_EQ(screens->newFollowUp()->tab(), QStringLiteral("pregnancy"));
+    expectTabs("pregnancy");
+    screens->newFollowUp()->selectTab(QStringLiteral("custom"));
+    expectTabs("custom");
+    screens->closeNewFollowUp();
+
+    ASSERT_TRUE(screens->openDetail(pregnancy));
+    QObject *sheet = harness.view()->rootObject()->findChild<QObject *>(QStringLiteral("timelineDetailSheet"));
+    ASSERT_NE(sheet, nullptr);
+    auto *content = sheet->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(content && content->parentItem());
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(content->parentItem());
+    ASSERT_NE(dialog, nullptr);
+    const QString title = sheet->property("detail").value<QObject *>()->property("title").toString();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(dialog->text(QAccessible::Name), title);
+    screens->closeDetail();
 }
 
 // A popover takes clicks only where it is drawn: its rows lie inside its card in both languages,

@@ -17,6 +17,8 @@ class FakeProfileRepository : public ProviderProfileRepository
 public:
     std::optional<ProviderProfile> fetch() const override
     {
+        while (holdFetches)
+            QThread::msleep(5);
         QMutexLocker lock(&m_mutex);
         ++m_fetches;
         if (failFetch)
@@ -66,6 +68,8 @@ public:
     std::atomic<bool> failSave = false;
     // Each save takes this long before it is stored.
     std::atomic<int> saveDelayMs = 0;
+    // While set, every fetch waits (a slow disk): what the screen shows meanwhile can be read.
+    std::atomic<bool> holdFetches = false;
 
 private:
     mutable QMutex m_mutex;

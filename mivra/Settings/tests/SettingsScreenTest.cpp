@@ -23,6 +23,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -772,13 +773,35 @@ TEST_P(SettingsNavigation, KeysAfterTheArchiveSaveDialogStayOnTheExportSheet)
     test::ScreenHarness::waitForFrame(*view);
     EXPECT_FALSE(model->property("showOptimizeStorageConfirmation").toBool()) << "Space pressed Optimize behind the sheet";
     EXPECT_TRUE(sheet->property("opened").toBool());
-    QMetaObject::invokeMethod(sheet, "close");
-    EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    // Escape is the sheet's Cancel there too.
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); })) << "Escape left the export sheet open";
     expectNoWarnings();
 }
 
-// Escape in the wizard that "Configure…" opens is its Skip, with the keyboard still on
-// "Configure…": it asks first once something was typed, and closes the sheet at once otherwise.
+// Escape is the export sheet's Cancel as soon as it opens, wherever the keyboard was on the page.
+TEST_P(SettingsNavigation, EscapeIsTheExportSheetsCancel)
+{
+    QQuickView *view = show(QStringLiteral("backupRecovery"));
+    ASSERT_NE(view, nullptr);
+    view->requestActivate();
+    ASSERT_TRUE(test::waitUntil([&] { return view->isActive(); }));
+    QObject *sheet = view->rootObject()->findChild<QObject *>(QStringLiteral("archiveSheet"));
+    ASSERT_NE(sheet, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        QMetaObject::invokeMethod(sheet, "openExport");
+        ASSERT_TRUE(test::waitUntil([&] { return sheet->property("opened").toBool(); }));
+        QTest::keyClick(view, Qt::Key_Escape);
+        EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }))
+            << "Escape left the export sheet open (opening " << opening + 1 << "); the keyboard is on "
+            << (view->activeFocusItem() ? view->activeFocusItem()->metaObject()->className() : "nothing");
+    }
+    expectNoWarnings();
+}
+
+// The wizard that "Configure…" opens takes the keyboard, and Escape there is its Skip: it asks
+// first once something was typed, and closes the sheet at once otherwise, the keyboard back on
+// "Configure…" once the profile has been read again (however long that takes).
 TEST_P(SettingsNavigation, EscapeInTheProfileWizardSheetIsItsSkip)
 {
     QQuickView *view = show(QStringLiteral("profile"));
@@ -798,9 +821,33 @@ TEST_P(SettingsNavigation, EscapeInTheProfileWizardSheetIsItsSkip)
     })) << "Space on Configure… opened no wizard";
     auto *model = wizard->property("viewModel").value<OnboardingViewModel *>();
     ASSERT_TRUE(model && test::waitUntil([&] { return model->isLoaded(); }));
+    // The sheet took the keyboard: Tab walks the wizard, not the page behind it.
+    auto *wizardItem = qobject_cast<QQuickItem *>(wizard);
+    ASSERT_NE(wizardItem, nullptr);
+    const auto keyboardInWizard = [&] {
+        for (QQuickItem *up = view->activeFocusItem(); up; up = up->parentItem()) {
+            if (up == wizardItem)
+                return true;
+        }
+        return false;
+    };
+    const auto keyboardOn = [&] {
+        QQuickItem *item = view->activeFocusItem();
+        return std::string(item ? item->metaObject()->className() : "nothing");
+    };
+    EXPECT_TRUE(test::waitUntil(keyboardInWizard)) << "the keyboard stayed on " << keyboardOn();
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_TRUE(keyboardInWizard()) << "Tab left the wizard for " << keyboardOn();
 
+    // The profile is read again slowly after the wizard: the page is disabled meanwhile.
+    repository->holdFetches = true;
+    const auto release = qScopeGuard([this] { repository->holdFetches = false; });
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); })) << "Escape did not close the wizard";
+    EXPECT_FALSE(configure->isEnabled());
+    repository->holdFetches = false;
+    EXPECT_TRUE(test::waitUntil([&] { return configure->hasActiveFocus(); })) << "the keyboard went to " << keyboardOn();
+    EXPECT_TRUE(configure->property("visualFocus").toBool()) << "the keyboard came back unringed";
 
     // The wizard of this opening, the sheet's loader's (the last one may not be destroyed yet).
     QObject *firstWizard = wizard;
@@ -822,6 +869,7 @@ TEST_P(SettingsNavigation, EscapeInTheProfileWizardSheetIsItsSkip)
     QMetaObject::invokeMethod(confirmation, "close");
     QMetaObject::invokeMethod(sheet, "close");
     EXPECT_TRUE(test::waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return configure->hasActiveFocus(); })) << "the keyboard went to " << keyboardOn();
     expectNoWarnings();
 }
 
