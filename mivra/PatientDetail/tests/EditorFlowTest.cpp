@@ -426,7 +426,8 @@ TEST_F(UnsavedNewVisitNotes, GoWhenTheDoctorLetsThemGo)
          [&] {
              model->discardNewVisitNotes();
              model->loadPatient(practice.maria);
-             settle();
+             // María's record in place of the New Visit, its load done.
+             ASSERT_TRUE(test::waitUntil([&] { return model->state().kind != EditorState::Kind::creating && !model->isBusy(); }));
          }},
         {"notes erased", [&] { model->setRichNotesText(RichText()); }},
         {"all data deleted",
