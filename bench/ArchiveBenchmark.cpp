@@ -132,9 +132,11 @@ struct Practice {
                  std::make_shared<ProviderProfileRepositorySQLite>(pool), std::make_shared<CustomTimelineTemplateRepositorySQLite>(pool),
                  std::make_shared<ClaimReportRepositorySQLite>(pool), std::make_shared<InsuranceInvoiceRepositorySQLite>(pool),
                  std::make_shared<ActionItemRepositorySQLite>(pool)};
-        writer = std::make_shared<PatientBatchWriterSQLite>(pool);
         files = std::make_shared<FileStorageManager>(QDir(folder).filePath(QStringLiteral("files")), QByteArray(32, 'b'),
                                                      QDir(folder).filePath(QStringLiteral("tmp")));
+        // As the application imports: each file also into its row, for synchronisation.
+        writer = std::make_shared<PatientBatchWriterSQLite>(
+            pool, PatientBatchWriterSQLite::StoredFileFolders{files->attachmentsDirectory(), files->insuranceInvoicesDirectory()});
     }
 };
 

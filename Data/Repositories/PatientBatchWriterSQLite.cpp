@@ -13,6 +13,7 @@
 #include "Rows/VisitAttachmentRecord.h"
 #include "Rows/VisitRecord.h"
 #include "Rows/VisitRevisionRecord.h"
+#include "Repositories/StoredFilePayload.h"
 #include "Sync/GeneratedClaimLinkReconciler.h"
 
 #include <SQLiteCpp/Database.h>
@@ -34,33 +35,39 @@ void insertAll(SQLite::Database &db, const QList<Value> &values)
         DatabaseRecord::insert(db, Record(value));
 }
 
-void insertPatientRows(SQLite::Database &db, const PatientImportBatch &batch)
+using PayloadFolders = std::optional<PatientBatchWriterSQLite::StoredFileFolders>;
+
+void insertPatientRows(SQLite::Database &db, const PatientImportBatch &batch, const PayloadFolders &folders)
 {
     insertAll<VisitAttachmentRecord>(db, batch.attachments);
+    if (folders) {
+        for (const VisitAttachment &attachment : batch.attachments)
+            StoredFilePayload::storeWithin(db, VisitAttachmentRecord::databaseTableName, attachment.id, folders->attachments);
+    }
     insertAll<VisitRevisionRecord>(db, batch.revisions);
     insertAll<RecordingRecord>(db, batch.recordings);
     insertAll<ClinicalTimelineRecord>(db, batch.timelines);
 }
 
-void insertPatient(SQLite::Database &db, const PatientImportBatch &batch)
+void insertPatient(SQLite::Database &db, const PatientImportBatch &batch, const PayloadFolders &folders)
 {
     // The patient first: the visits and timelines refer to it.
     DatabaseRecord::insert(db, PatientRecord(batch.patient));
     insertAll<VisitRecord>(db, batch.visits);
-    insertPatientRows(db, batch);
+    insertPatientRows(db, batch, folders);
 }
 
 // With foreign keys checked at commit: the visits before their patient, so that no visit's
 // summary trigger finds a patient row to refresh, and the patient's insert derives its summary
 // once from all of them instead of once per visit.
-void insertPatientVisitsFirst(SQLite::Database &db, const PatientImportBatch &batch)
+void insertPatientVisitsFirst(SQLite::Database &db, const PatientImportBatch &batch, const PayloadFolders &folders)
 {
     insertAll<VisitRecord>(db, batch.visits);
     DatabaseRecord::insert(db, PatientRecord(batch.patient));
-    insertPatientRows(db, batch);
+    insertPatientRows(db, batch, folders);
 }
 
-void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch)
+void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch, const PayloadFolders &folders)
 {
     insertAll<CustomTimelineTemplateRecord>(db, batch.customTimelineTemplates);
     insertAll<ClaimReportRecord>(db, batch.claimReports);
@@ -68,6 +75,8 @@ void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch)
     for (const InsuranceInvoice &invoice : batch.insuranceInvoices) {
         const InsuranceInvoiceRecord record(invoice);
         DatabaseRecord::insert(db, record);
+        if (folders)
+            StoredFilePayload::storeWithin(db, InsuranceInvoiceRecord::databaseTableName, invoice.id, folders->insuranceInvoices);
         if (record.formDataJSON && record.linkedVisitId)
             linkedVisitIDs.append(record.linkedVisitId->rawValue());
     }
@@ -82,18 +91,19 @@ void insertPractice(SQLite::Database &db, const PracticeImportBatch &batch)
 class SavepointTransaction : public PatientBatchWriter::Transaction
 {
 public:
-    explicit SavepointTransaction(SQLite::Database &db)
+    SavepointTransaction(SQLite::Database &db, const PayloadFolders &folders)
         : m_db(db)
+        , m_folders(folders)
     {
     }
 
     void write(const PatientImportBatch &batch) override
     {
-        inSavepoint([&] { insertPatientVisitsFirst(m_db, batch); });
+        inSavepoint([&] { insertPatientVisitsFirst(m_db, batch, m_folders); });
     }
     void writePractice(const PracticeImportBatch &batch) override
     {
-        inSavepoint([&] { insertPractice(m_db, batch); });
+        inSavepoint([&] { insertPractice(m_db, batch, m_folders); });
     }
 
     // A batch that could not be undone leaves the whole transaction to be rolled back.
@@ -124,24 +134,26 @@ private:
     }
 
     SQLite::Database &m_db;
+    const PayloadFolders &m_folders;
     bool m_broken = false;
 };
 
 } // namespace
 
-PatientBatchWriterSQLite::PatientBatchWriterSQLite(std::shared_ptr<DatabasePool> db)
+PatientBatchWriterSQLite::PatientBatchWriterSQLite(std::shared_ptr<DatabasePool> db, std::optional<StoredFileFolders> folders)
     : m_db(std::move(db))
+    , m_folders(std::move(folders))
 {
 }
 
 void PatientBatchWriterSQLite::write(const PatientImportBatch &batch)
 {
-    m_db->write([&](SQLite::Database &db) { insertPatient(db, batch); });
+    m_db->write([&](SQLite::Database &db) { insertPatient(db, batch, m_folders); });
 }
 
 void PatientBatchWriterSQLite::writePractice(const PracticeImportBatch &batch)
 {
-    m_db->write([&](SQLite::Database &db) { insertPractice(db, batch); });
+    m_db->write([&](SQLite::Database &db) { insertPractice(db, batch, m_folders); });
 }
 
 void PatientBatchWriterSQLite::inOneTransaction(const std::function<void(Transaction &)> &body)
@@ -166,7 +178,7 @@ void PatientBatchWriterSQLite::inOneTransaction(const std::function<void(Transac
                 }
             }
         } restore{db, cacheSize};
-        SavepointTransaction transaction(db);
+        SavepointTransaction transaction(db, m_folders);
         body(transaction);
         transaction.checkUsable();
     });

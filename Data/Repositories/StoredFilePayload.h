@@ -6,6 +6,10 @@
 #include <optional>
 #include <stdexcept>
 
+namespace SQLite {
+class Database;
+}
+
 namespace mivra {
 
 class DatabasePool;
@@ -33,6 +37,9 @@ private:
 // is never held whole. No row, no path or no file: nothing happens. Throws Error for an unsafe path
 // or an unreadable file (nothing is written then) and the database's errors unchanged.
 void store(DatabasePool &pool, const char *table, const QUuid &id, const QString &filesRoot);
+
+// store() inside a write the caller holds (rows written in the same transaction, as an import's).
+void storeWithin(SQLite::Database &db, const char *table, const QUuid &id, const QString &filesRoot);
 
 } // namespace StoredFilePayload
 } // namespace mivra

@@ -275,7 +275,12 @@ Registration<CustomTimelineTemplateRepository> MivraContainer::customTimelineTem
 Registration<PatientBatchWriter> MivraContainer::patientBatchWriter() const
 {
     return registration<PatientBatchWriter>(QStringLiteral("patientBatchWriter"), Lifetime::perResolve,
-                             [this] { return std::make_shared<PatientBatchWriterSQLite>(database().resolve()); });
+                             [this] {
+                                 const auto files = fileStorageManager().resolve();
+                                 return std::make_shared<PatientBatchWriterSQLite>(
+                                     database().resolve(), PatientBatchWriterSQLite::StoredFileFolders{
+                                                               files->attachmentsDirectory(), files->insuranceInvoicesDirectory()});
+                             });
 }
 
 Registration<ActionItemWorkflowServicing> MivraContainer::actionItemWorkflowService() const

@@ -91,9 +91,23 @@ struct Practice {
         repos.claimReports = std::make_shared<ClaimReportRepositorySQLite>(pool);
         repos.invoices = std::make_shared<InsuranceInvoiceRepositorySQLite>(pool);
         repos.actionItems = std::make_shared<ActionItemRepositorySQLite>(pool);
-        writer = std::make_shared<PatientBatchWriterSQLite>(pool);
         files = std::make_shared<FileStorageManager>(QDir(folder).filePath(QStringLiteral("files")), QByteArray(32, keyFill),
                                                      QDir(folder).filePath(QStringLiteral("tmp")));
+        writer = std::make_shared<PatientBatchWriterSQLite>(
+            pool, PatientBatchWriterSQLite::StoredFileFolders{files->attachmentsDirectory(), files->insuranceInvoicesDirectory()});
+    }
+
+    // The file bytes a row carries for synchronisation; empty when none.
+    QByteArray syncedFileOf(const char *table, const QUuid &id) const
+    {
+        QByteArray payload;
+        pool->read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, std::string("SELECT icloudFilePayload FROM ") + table + " WHERE id = ?");
+            query.bind(1, Uuid::toDatabaseText(id).toStdString());
+            if (query.executeStep() && !query.getColumn(0).isNull())
+                payload = QByteArray(static_cast<const char *>(query.getColumn(0).getBlob()), query.getColumn(0).getBytes());
+        });
+        return payload;
     }
 
     // Every file below the store's folder, hidden ones included, by path relative to it.
@@ -295,6 +309,9 @@ protected:
         EXPECT_EQ(attachments.first().visitId, v.id);
         EXPECT_EQ(attachments.first().filename, QStringLiteral("scan.pdf"));
         EXPECT_EQ(target.files->decryptedAttachmentData(attachments.first().storagePath), scanBytes);
+        // Imported files reach the practice's other computers as added ones do: sealed as stored.
+        EXPECT_EQ(target.syncedFileOf("visit_attachments", attachments.first().id),
+                  readFile(QDir(target.files->attachmentsDirectory()).filePath(attachments.first().storagePath)));
 
         const QList<VisitRevision> revisions = repos.revisions->fetchAll();
         ASSERT_EQ(revisions.size(), 1);
@@ -339,6 +356,8 @@ protected:
         EXPECT_EQ(invoices.first().fieldConfidence, invoice.fieldConfidence);
         EXPECT_EQ(invoices.first().fieldProvenance, invoice.fieldProvenance);
         EXPECT_EQ(target.files->decryptedInsuranceInvoiceData(invoices.first().storagePath), invoiceBytes);
+        EXPECT_EQ(target.syncedFileOf("insurance_invoices", invoices.first().id),
+                  readFile(QDir(target.files->insuranceInvoicesDirectory()).filePath(invoices.first().storagePath)));
         const QList<ActionItem> actions = repos.actionItems->fetchAll();
         ASSERT_EQ(actions.size(), 1);
         EXPECT_EQ(actions.first().patientId, newPatient);
