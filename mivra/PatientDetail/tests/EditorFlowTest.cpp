@@ -487,8 +487,9 @@ TEST_P(NewVisitEndedWhileItsVisitIsMade, KeepsTheNotesOnceInTheVisitOrTheDraft)
     EXPECT_TRUE(showsAFreshNewVisit()) << "the notes offered again would make a second visit";
     EXPECT_TRUE(storedFiles().isEmpty()) << storedFiles().join(u' ').toStdString();
     for (const Visit &visit : after) {
-        if (std::none_of(before.begin(), before.end(), [&](const Visit &old) { return old.id == visit.id; }))
+        if (std::none_of(before.begin(), before.end(), [&](const Visit &old) { return old.id == visit.id; })) {
             EXPECT_EQ(visit.plainNotes(), typedMeanwhile);
+        }
     }
 }
 
