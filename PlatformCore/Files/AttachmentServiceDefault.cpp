@@ -85,7 +85,13 @@ VisitAttachment AttachmentServiceDefault::addAttachment(const QUuid &visitId, co
     attachment.isInternal = isInternal;
     attachment.kind = kind;
 
-    m_attachmentRepository->save(attachment);
+    try {
+        m_attachmentRepository->save(attachment);
+    } catch (...) {
+        // The add failed: its sealed file, which no row names, goes with it.
+        m_fileStorageManager->deleteAttachmentFile(stored.relativePath);
+        throw;
+    }
     // The file and its row exist now: the attachment is added. A failed copy into the sync payload
     // must not make the caller try again (that would add the file twice); the row syncs without
     // its bytes until the payload is copied again.

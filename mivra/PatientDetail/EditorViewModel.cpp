@@ -18,6 +18,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -27,6 +29,36 @@ namespace mivra {
 namespace {
 
 constexpr qsizetype maxSuggestions = 4;
+
+// The kept New Visit drafts that a New Visit of this application holds now, in any of its windows.
+// A draft is laid over one New Visit at a time: two windows never write over each other's typing
+// in it, nor both make a visit of the same notes.
+QMutex &heldDraftsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QUuid> &heldDrafts()
+{
+    static QSet<QUuid> drafts;
+    return drafts;
+}
+
+bool holdDraft(const QUuid &draftId)
+{
+    const QMutexLocker lock(&heldDraftsMutex());
+    if (heldDrafts().contains(draftId))
+        return false;
+    heldDrafts().insert(draftId);
+    return true;
+}
+
+void releaseDraft(const QUuid &draftId)
+{
+    const QMutexLocker lock(&heldDraftsMutex());
+    heldDrafts().remove(draftId);
+}
 
 bool isNameRefusal(const std::exception_ptr &error)
 {
@@ -40,6 +72,12 @@ bool isNameRefusal(const std::exception_ptr &error)
 }
 
 } // namespace
+
+struct EditorViewModel::NewVisitCreation {
+    QUuid draft;
+    // Set on the writer's thread once the visit is stored.
+    std::optional<Visit> stored;
+};
 
 EditorViewModel::EditorViewModel(Services services, EventBus &eventBus, Options options, QObject *parent)
     : QObject(parent)
@@ -55,8 +93,12 @@ EditorViewModel::EditorViewModel(Services services, EventBus &eventBus, Options 
 
 EditorViewModel::~EditorViewModel()
 {
+    if (m_newVisitCreation)
+        finishNewVisitCreation();
     // The window closed or the application ended over a New Visit.
     keepNewVisitNotes();
+    if (!m_newVisitDraft.isNull())
+        releaseDraft(m_newVisitDraft);
     // The queue's destructor waits for these stores.
     flushNotes();
     const QList<PendingNotes> failed = m_failedNotes.values();
@@ -396,13 +438,16 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
         std::optional<EditorOpening> opening;
         std::exception_ptr visitError;
     };
+    auto creation = std::make_shared<NewVisitCreation>();
+    creation->draft = m_newVisitDraft;
+    m_newVisitCreation = creation;
     std::optional<Patient> earlier;
     if (!selected && m_patientOfFailedCreation && m_patientOfFailedCreation->name == m_newPatientName.trimmed())
         earlier = m_patientOfFailedCreation;
 
     m_writes.run(
         [services = m_services, selected, earlier, name = m_newPatientName, date = m_newVisitDate,
-         notes = m_richNotesText]() {
+         notes = m_richNotesText, creation]() {
             Created created;
             if (selected) {
                 created.patient = services.patients->fetch(selected->id).value_or(*selected);
@@ -416,6 +461,11 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
                 // The visit takes the patient's most recent insurer as it is created, in one store.
                 const Visit visit = services.visitService->createVisit(created.patient.id, date, notes,
                                                                        created.patient.mostRecentInsurer);
+                // The notes are the visit's now: their draft goes in the same step, so that an end
+                // of the application before the outcome is handed back never offers them again.
+                creation->stored = visit;
+                if (services.files && !creation->draft.isNull())
+                    TypedDrafts::remove(*services.files, TypedDrafts::Kind::newVisit, creation->draft);
                 created.opening = EditorOpening::read(services, visit, created.patient);
             } catch (...) {
                 created.visitError = std::current_exception();
@@ -424,6 +474,10 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
         },
         [this, done, earlier, draft = m_newVisitDraft](Created created) {
             setCreatingVisit(false);
+            m_newVisitCreation.reset();
+            // A New Visit left while its visit was being made held on to the draft until now.
+            if (draft != m_newVisitDraft && !draft.isNull())
+                releaseDraft(draft);
             if (created.patientIsNew)
                 m_eventBus.send(AppEvent::patientCreated(created.patient));
             if (created.visitError) {
@@ -466,8 +520,11 @@ void EditorViewModel::selectOrCreatePatient(const std::optional<Patient> &select
             if (done)
                 done(std::make_pair(created.patient, visit));
         },
-        [this, done](const std::exception_ptr &error) {
+        [this, done, draft = m_newVisitDraft](const std::exception_ptr &error) {
             setCreatingVisit(false);
+            m_newVisitCreation.reset();
+            if (draft != m_newVisitDraft && !draft.isNull())
+                releaseDraft(draft);
             if (isNameRefusal(error))
                 setError(AppError::invalidPatientName(error));
             else
@@ -653,18 +710,27 @@ void EditorViewModel::keepNewVisitNotes()
 
 void EditorViewModel::restoreNewVisitNotes()
 {
-    m_newVisitDraft = QUuid::createUuid();
+    // The draft this editor held (kept just now when New Visit was pressed over a New Visit) is
+    // one it may take again.
+    setNewVisitDraft(QUuid());
+    QUuid draftId;
     bool restored = false;
     if (m_services.files) {
         for (const QUuid &id : TypedDrafts::kept(*m_services.files, TypedDrafts::Kind::newVisit)) {
+            // Shown by the New Visit of another window, which keeps it.
+            if (!holdDraft(id))
+                continue;
             const std::optional<QByteArray> kept = TypedDrafts::read(*m_services.files, TypedDrafts::Kind::newVisit, id);
-            if (!kept)
+            if (!kept) {
+                releaseDraft(id);
                 continue; // left for a later New Visit
+            }
             const QJsonObject draft = QJsonDocument::fromJson(*kept).object();
             const RichText notes = RichText::fromStoredText(draft.value(QStringLiteral("notes")).toString());
             if (notes.plainText().trimmed().isEmpty()) {
                 // Nothing of it can be shown, and it would stand in the way for good.
                 TypedDrafts::remove(*m_services.files, TypedDrafts::Kind::newVisit, id);
+                releaseDraft(id);
                 continue;
             }
             // The date the visit was given when its notes were typed.
@@ -672,12 +738,49 @@ void EditorViewModel::restoreNewVisitNotes()
             if (date.isValid())
                 setNewVisitDate(date.toLocalTime());
             setRichNotesText(notes);
-            m_newVisitDraft = id;
+            draftId = id;
             restored = true;
             break;
         }
     }
+    if (draftId.isNull()) {
+        draftId = QUuid::createUuid();
+        holdDraft(draftId);
+    }
+    setNewVisitDraft(draftId);
     setRestoredNewVisitNotes(restored);
+}
+
+void EditorViewModel::setNewVisitDraft(const QUuid &draftId)
+{
+    if (m_newVisitDraft == draftId)
+        return;
+    const bool beingMadeAVisit = m_newVisitCreation && m_newVisitCreation->draft == m_newVisitDraft;
+    if (!m_newVisitDraft.isNull() && !beingMadeAVisit)
+        releaseDraft(m_newVisitDraft);
+    m_newVisitDraft = draftId;
+}
+
+void EditorViewModel::finishNewVisitCreation()
+{
+    m_writes.waitForWrites();
+    const std::shared_ptr<NewVisitCreation> creation = std::exchange(m_newVisitCreation, nullptr);
+    const bool overTheNewVisit = m_state.kind == EditorState::Kind::creating && m_newVisitDraft == creation->draft;
+    if (creation->stored) {
+        // A New Visit left meanwhile may have kept the draft again after the writer removed it.
+        if (m_services.files && !creation->draft.isNull())
+            TypedDrafts::remove(*m_services.files, TypedDrafts::Kind::newVisit, creation->draft);
+        if (overTheNewVisit) {
+            // Notes typed while the visit was being made are the visit's, as when it opens.
+            const Visit &visit = *creation->stored;
+            if (m_richNotesText != visit.richNotes)
+                storeNotes(PendingNotes{visit.id, m_richNotesText, ++m_editGeneration, visit.richNotes});
+            m_newVisitDraft = QUuid();
+        }
+    }
+    // Otherwise the visit was refused, and the draft keeps the notes for the next New Visit.
+    if (!creation->draft.isNull() && creation->draft != m_newVisitDraft)
+        releaseDraft(creation->draft);
 }
 
 void EditorViewModel::forgetNewVisitDraft(const QUuid &draftId)
@@ -687,7 +790,7 @@ void EditorViewModel::forgetNewVisitDraft(const QUuid &draftId)
     if (m_services.files)
         TypedDrafts::remove(*m_services.files, TypedDrafts::Kind::newVisit, draftId);
     if (draftId == m_newVisitDraft) {
-        m_newVisitDraft = QUuid();
+        setNewVisitDraft(QUuid());
         setRestoredNewVisitNotes(false);
     }
 }
@@ -699,7 +802,7 @@ void EditorViewModel::discardNewVisitNotes()
 
 void EditorViewModel::leaveNewVisitDraft()
 {
-    m_newVisitDraft = QUuid();
+    setNewVisitDraft(QUuid());
     setRestoredNewVisitNotes(false);
 }
 

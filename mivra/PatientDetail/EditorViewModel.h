@@ -292,6 +292,12 @@ private:
     // Lays the most recently kept draft over the fresh New Visit; otherwise it gets a new draft id.
     void restoreNewVisitNotes();
     void forgetNewVisitDraft(const QUuid &draftId);
+    // The open New Visit's draft becomes `draftId` (null: none); the one it held is free again
+    // unless a visit is being made of it.
+    void setNewVisitDraft(const QUuid &draftId);
+    // The editor ends while a visit is being made of its New Visit: the visit is stored or refused
+    // first, and what was typed meanwhile goes to it or stays in the draft.
+    void finishNewVisitCreation();
     // The New Visit is being replaced: nothing more is kept of it.
     void leaveNewVisitDraft();
     void setRestoredNewVisitNotes(bool restored);
@@ -366,8 +372,12 @@ private:
     // The new-visit flow: one creation at a time, and the patient an earlier attempt created.
     bool m_creatingVisit = false;
     std::optional<Patient> m_patientOfFailedCreation;
-    // Where the open New Visit keeps its notes; null once they were saved or discarded.
+    // Where the open New Visit keeps its notes; null once they were saved or discarded. A draft is
+    // held by one New Visit of the application at a time (see setNewVisitDraft).
     QUuid m_newVisitDraft;
+    // The visit being made of a New Visit, as the writer's thread tells it.
+    struct NewVisitCreation;
+    std::shared_ptr<NewVisitCreation> m_newVisitCreation;
     bool m_restoredNewVisitNotes = false;
 
     AsyncCall m_load{this};

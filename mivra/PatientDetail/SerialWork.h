@@ -72,6 +72,8 @@ public:
 
     // Writes asked for whose outcome has not been handed back yet.
     int pending() const { return m_queued; }
+    // Blocks until every write asked for has run; their outcomes are still handed back later.
+    void waitForWrites() { m_pool.waitForDone(); }
 
 private:
     QObject *m_owner;

@@ -194,6 +194,8 @@ TEST_F(AttachmentServiceDefaultTest, FailedRowSaveIsReported)
     auto attachments = service(AttachmentCompressionSettings::enabled());
     EXPECT_THROW(attachments.addAttachment(m_visit.id, pickedPhoto()), std::runtime_error);
     EXPECT_TRUE(compressorLeftovers().isEmpty());
+    // No sealed file stays without a row to name it: it would only take room.
+    EXPECT_TRUE(m_store->storedAttachmentPaths().isEmpty());
 }
 
 TEST_F(AttachmentServiceDefaultTest, ReadingAndRemovingGoThroughTheStoreAndTheRepository)

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -311,7 +312,7 @@ TEST_F(EditorFlowTest, AFailedVisitEditKeepsTheStoredValuesAndReports)
 // How a New Visit with typed notes ends without the doctor's cancel or discard.
 enum class NewVisitEnd { windowClosed, otherVisitOpened, newVisitPressedAgain };
 
-class UnsavedNewVisitNotes : public EditorFlowTest, public ::testing::WithParamInterface<NewVisitEnd>
+class NewVisitNotesTest : public EditorFlowTest
 {
 protected:
     QTemporaryDir folder;
@@ -320,7 +321,7 @@ protected:
     const QDateTime typedAt = practice.now().addSecs(-3600);
     const QString notes = QStringLiteral("Dolor abdominal desde ayer");
 
-    UnsavedNewVisitNotes()
+    NewVisitNotesTest()
     {
         sources.editor.files = files;
         model = makeModel();
@@ -360,6 +361,10 @@ protected:
         }
         return found;
     }
+};
+
+class UnsavedNewVisitNotes : public NewVisitNotesTest, public ::testing::WithParamInterface<NewVisitEnd>
+{
 };
 
 // The notes are sealed on this computer, stored as no visit, and the next New Visit lays them back
@@ -448,6 +453,83 @@ TEST_F(UnsavedNewVisitNotes, GoWhenTheDoctorLetsThemGo)
         EXPECT_TRUE(showsAFreshNewVisit());
         EXPECT_TRUE(storedFiles().isEmpty()) << storedFiles().join(u' ').toStdString();
     }
+}
+
+// The application ends after the doctor chose the patient, before the visit made of the notes
+// comes back to the editor: the notes end in the visit or in the draft, never in both, and what
+// was typed meanwhile with them.
+class NewVisitEndedWhileItsVisitIsMade : public NewVisitNotesTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(NewVisitEndedWhileItsVisitIsMade, KeepsTheNotesOnceInTheVisitOrTheDraft)
+{
+    const bool refused = GetParam();
+    const QList<Visit> before = visits->fetchByPatientId(practice.maria.id);
+    typeIntoANewVisit();
+    if (refused)
+        visitService->failingCreations = 1;
+    model->selectOrCreatePatient(practice.maria);
+    const QString typedMeanwhile = notes + QStringLiteral(", con fiebre");
+    model->setRichNotesText(RichText(typedMeanwhile));
+    // Ended with the outcome not handed back: nothing of the event loop runs in between.
+    model = makeModel();
+    model->startCreating();
+
+    const QList<Visit> after = visits->fetchByPatientId(practice.maria.id);
+    if (refused) {
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_TRUE(model->restoredNewVisitNotes());
+        EXPECT_EQ(model->richNotesText().plainText(), typedMeanwhile);
+        return;
+    }
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_TRUE(showsAFreshNewVisit()) << "the notes offered again would make a second visit";
+    EXPECT_TRUE(storedFiles().isEmpty()) << storedFiles().join(u' ').toStdString();
+    for (const Visit &visit : after) {
+        if (std::none_of(before.begin(), before.end(), [&](const Visit &old) { return old.id == visit.id; })) {
+            EXPECT_EQ(visit.plainNotes(), typedMeanwhile);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedOrStored, NewVisitEndedWhileItsVisitIsMade,
+                         ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &refused) -> std::string {
+                             return refused.param ? "Refused" : "Stored";
+                         });
+
+// Two windows open New Visit over kept notes: one shows them, the other starts fresh, and what
+// each window then types comes back at a New Visit of its own, none written over by the other.
+TEST_F(UnsavedNewVisitNotes, TwoWindowsNeverShareOneDraft)
+{
+    typeIntoANewVisit();
+    model = makeModel();
+    model->startCreating();
+    ASSERT_TRUE(showsTheTypedNotes());
+    std::unique_ptr<EditorViewModel> second = makeModel();
+    second->startCreating();
+    EXPECT_TRUE(second->richNotesText().isEmpty());
+    EXPECT_FALSE(second->restoredNewVisitNotes());
+
+    const QString first = notes + QStringLiteral(", primera ventana");
+    const QString other = QStringLiteral("Tos seca, segunda ventana");
+    model->setRichNotesText(RichText(first));
+    second->setRichNotesText(RichText(other));
+    model = makeModel();
+    second.reset();
+
+    QStringList madeVisits;
+    for (int visit = 0; visit < 2; ++visit) {
+        model->startCreating();
+        ASSERT_TRUE(model->restoredNewVisitNotes());
+        const auto created = confirm(practice.maria);
+        ASSERT_TRUE(created);
+        madeVisits.append(stored(created->second.id).plainNotes());
+    }
+    model->startCreating();
+    EXPECT_TRUE(showsAFreshNewVisit());
+    madeVisits.sort();
+    EXPECT_EQ(madeVisits, (QStringList{first, other}));
 }
 
 } // namespace
