@@ -29,12 +29,13 @@ public:
     static void letGo(std::function<void()> then, const QString &connectionName = QStringLiteral("a11y"),
                       std::chrono::milliseconds bound = defaultBound);
 
+    ~HeldKeyEvents() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit HeldKeyEvents(std::function<void()> then);
-    ~HeldKeyEvents() override;
     void answered();
 
     std::function<void()> m_then;
