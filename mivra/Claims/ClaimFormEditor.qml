@@ -228,6 +228,8 @@ ScrollView {
                 visible: root.boxes.doctorPhone
                 //: Claim form field: the clinic's phone
                 label: qsTr("Phone")
+                //: Claim form field as a screen reader says it: the clinic's phone, not the patient's
+                accessibleName: qsTr("Provider's phone")
                 text: root.claim.clinicPhone
                 onEdited: text => root.claim.clinicPhone = text
             }

@@ -9,6 +9,9 @@ ClaimFieldRow {
 
     property string text
     property bool multiline: false
+    // What a screen reader says for the field: its label, unless another field of the form has
+    // the same one.
+    property string accessibleName: root.label
 
     signal edited(string text)
 
@@ -25,7 +28,7 @@ ClaimFieldRow {
         SettingsTextField {
             objectName: "claimField"
             text: root.text
-            Accessible.name: root.label
+            Accessible.name: root.accessibleName
             onTextEdited: root.edited(text)
         }
     }
@@ -40,7 +43,7 @@ ClaimFieldRow {
                 border.width: 1
                 border.color: parent.activeFocus ? Theme.accent : Theme.separator
             }
-            Accessible.name: root.label
+            Accessible.name: root.accessibleName
             wrapMode: TextEdit.Wrap
             selectByMouse: true
             Keys.onTabPressed: event => { nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason); event.accepted = true }

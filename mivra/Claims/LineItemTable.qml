@@ -91,7 +91,9 @@ Item {
                                         font.pixelSize: 12
                                         color: Theme.primaryText
                                         horizontalAlignment: cell.modelData.isNumeric ? Text.AlignRight : Text.AlignLeft
-                                        Accessible.name: cell.modelData.label
+                                        // Its column and its row: every row's cells have the same columns,
+                                        // and a screen reader tells one row's from another's by the number.
+                                        Accessible.name: qsTr("%1, row %2").arg(cell.modelData.label).arg(tableRow.index + 1)
                                         selectByMouse: true
                                         background: Rectangle {
                                             color: "transparent"

@@ -1,5 +1,6 @@
 #include "Shell/QuitController.h"
 
+#include "Shell/HeldKeyEvents.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/ShellLog.h"
 
@@ -17,13 +18,17 @@ QuitController::QuitController(const LaunchServices &services, std::chrono::mill
     , m_services(services)
     , m_recordingBound(recordingBound)
     , m_exit(exit ? std::move(exit) : [] {
-        // The windows close first, as a platform quit would have closed them, then the loop ends
-        // without a Quit event (those come from outside, see SystemQuitRequests).
-        for (QWindow *window : QGuiApplication::topLevelWindows()) {
-            if (window->handle())
-                window->close();
-        }
-        QCoreApplication::exit(0);
+        // The keys a listening screen reader's bridge still holds (those of Ctrl+Q) are given back
+        // to their windows first. Then the windows close, as a platform quit would have closed
+        // them, and the loop ends without a Quit event (those come from outside, see
+        // SystemQuitRequests).
+        HeldKeyEvents::letGo([] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                if (window->handle())
+                    window->close();
+            }
+            QCoreApplication::exit(0);
+        });
     })
 {
 }

@@ -1,11 +1,16 @@
 #include "Waiting.h"
+#include "Shell/HeldKeyEvents.h"
 #include "Shell/LaunchServices.h"
 #include "Shell/QuitController.h"
 #include "Shell/Relaunch.h"
 #include "Shell/SyncLockoutViewModel.h"
 #include "Shell/SystemQuitRequests.h"
 
+#include <QDBusConnection>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,4 +218,68 @@ TEST_F(QuitControllerTest, ARelaunchStartsTheMarkedNewInstanceThenQuits)
     EXPECT_EQ(relaunchProgram(QStringLiteral("/tmp/.mount_mivra/usr/bin/mivra"), QStringLiteral("/home/ana/Mivra.AppImage")),
               QStringLiteral("/home/ana/Mivra.AppImage"));
     EXPECT_EQ(relaunchProgram(QStringLiteral("/usr/bin/mivra"), QString()), QStringLiteral("/usr/bin/mivra"));
+}
+
+// Qt's accessibility bridge holds each key a listening screen reader's registry has not answered
+// for, and frees none it holds at exit. At quit no key from the window system gets to it any more,
+// and the quit goes on once the registry has answered a call made after the bridge's own.
+TEST(HeldKeyEventsTest, KeysStayAwayFromTheBridgeAndTheQuitWaitsForTheRegistry)
+{
+    int quits = 0;
+    HeldKeyEvents::letGo([&] { ++quits; }, QStringLiteral("heldKeysNoBus"));
+    EXPECT_EQ(quits, 1) << "without an accessibility bus the quit goes on at once";
+
+    // A bus of the test's own, its registry on a connection of its own.
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir home;
+    QFile config(home.filePath(QStringLiteral("bus.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>session</type><keep_umask/><listen>unix:path="
+                 + home.filePath(QStringLiteral("bus")).toUtf8()
+                 + "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+                   "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    config.close();
+    QProcess bus;
+    bus.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                       QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(bus.waitForReadyRead(int(mivra::test::stateBudget.count())));
+    const QString address = QString::fromUtf8(bus.readLine().trimmed());
+    {
+        QDBusConnection bridge = QDBusConnection::connectToBus(address, QStringLiteral("heldKeysBridge"));
+        QDBusConnection registry = QDBusConnection::connectToBus(address, QStringLiteral("heldKeysRegistry"));
+        ASSERT_TRUE(bridge.isConnected() && registry.isConnected());
+        ASSERT_TRUE(registry.registerService(QStringLiteral("org.a11y.atspi.Registry")));
+
+        QWindow window;
+        window.show();
+        int keys = 0;
+        struct Counter : QObject {
+            int &keys;
+            explicit Counter(int &counted) : keys(counted) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::KeyPress)
+                    ++keys;
+                return false;
+            }
+        } counter(keys);
+        window.installEventFilter(&counter);
+        QTest::keyClick(&window, Qt::Key_A); // from the window system, as the bridge sees keys
+        ASSERT_EQ(keys, 1);
+
+        HeldKeyEvents::letGo([&] { ++quits; }, QStringLiteral("heldKeysBridge"));
+        EXPECT_EQ(quits, 1) << "the quit waits for the registry's answer";
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(keys, 1) << "a key from the window system got past the quit";
+        EXPECT_TRUE(mivra::test::waitUntil([&] { return quits == 2; }));
+        delete QCoreApplication::instance()->findChild<HeldKeyEvents *>(); // the rest of the tests have the keys
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("heldKeysBridge"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("heldKeysRegistry"));
+    bus.terminate();
+    bus.waitForFinished();
 }

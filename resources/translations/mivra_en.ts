@@ -764,6 +764,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>Claim form sex choice read by a screen reader: no sex chosen</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Provider&apos;s phone</source>
+        <extracomment>Claim form field as a screen reader says it: the clinic&apos;s phone, not the patient&apos;s</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ClaimFormPreviewPane</name>
@@ -2221,6 +2226,13 @@ Untitled recurrence fallback</extracomment>
     <message>
         <source>Next</source>
         <extracomment>Ledger column</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LineItemTable</name>
+    <message>
+        <source>%1, row %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -829,6 +829,11 @@ Claim form field: the clinic&apos;s phone</extracomment>
         <extracomment>Claim form sex choice read by a screen reader: no sex chosen</extracomment>
         <translation>Sin indicar</translation>
     </message>
+    <message>
+        <source>Provider&apos;s phone</source>
+        <extracomment>Claim form field as a screen reader says it: the clinic&apos;s phone, not the patient&apos;s</extracomment>
+        <translation>Teléfono del prestador</translation>
+    </message>
 </context>
 <context>
     <name>ClaimFormPreviewPane</name>
@@ -2343,6 +2348,13 @@ Untitled recurrence fallback</extracomment>
         <source>Next</source>
         <extracomment>Ledger column</extracomment>
         <translation>Siguiente paso</translation>
+    </message>
+</context>
+<context>
+    <name>LineItemTable</name>
+    <message>
+        <source>%1, row %2</source>
+        <translation>%1, fila %2</translation>
     </message>
 </context>
 <context>

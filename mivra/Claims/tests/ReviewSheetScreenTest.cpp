@@ -546,6 +546,25 @@ TEST_P(ReviewSheetScreenTest, AReviewedInvoiceBecomesTheExportedClaimForm)
     };
     const int description = columnOf(QStringLiteral("description"));
     ASSERT_GE(description, 0);
+    // A screen reader tells the cells apart: each is named by its column and its row.
+    const auto accessibleName = [](const QQuickItem *item) {
+        for (const QObject *child : item->children()) {
+            if (child->inherits("QQuickAccessibleAttached"))
+                return child->property("name").toString();
+        }
+        return QString();
+    };
+    QHash<QString, int> named;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString name = accessibleName(cells.at(i));
+        EXPECT_FALSE(named.contains(name)) << "cells " << named.value(name) << " and " << i << " are both read as "
+                                           << name.toStdString();
+        named.insert(name, i);
+    }
+    EXPECT_EQ(accessibleName(cells.at(columns.size() + description)),
+              QCoreApplication::translate("LineItemTable", "%1, row %2")
+                  .arg(columns.at(description).toMap().value(QStringLiteral("label")).toString())
+                  .arg(2));
     cells.at(columns.size() + description)->forceActiveFocus();
     type(QStringLiteral("Sonografía pélvica"));
     QTest::keyClick(harness.view(), Qt::Key_Tab);

@@ -466,6 +466,12 @@ class Computer:
         """The shown accessible tree, one control a line."""
         return self._ask({"op": "tree"}).get("tree", "")
 
+    def groups(self, roles):
+        """The shown controls of these roles, gathered by the accessible that holds them, as
+        (holder, [Control, ...]) pairs: what a screen reader reads one after another there."""
+        return [(Control(self, group["holder"]), [Control(self, node) for node in group["members"]])
+                for group in self._ask({"op": "groups", "roles": list(roles)}).get("groups", [])]
+
     def listen_like_a_screen_reader(self):
         """Listens to every object, window and focus event, as a screen reader does: the
         application's accessibility bridge then sends them all (with no listener it sends none).

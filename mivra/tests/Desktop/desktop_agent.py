@@ -6,7 +6,7 @@ and reads one JSON answer a line on stdout. Run by Debian's /usr/bin/python3 (py
 
 Requests: {"op": "find", "name", "role", "match", "showing", "limit"}, {"op": "node", "id"},
 {"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}, {"op": "focused", "skip_roles"},
-{"op": "listen"}.
+{"op": "listen"}, {"op": "groups", "roles"}.
 """
 
 import json
@@ -171,6 +171,30 @@ def _find(pid, request):
     return {"nodes": found, "registered": True}
 
 
+def _groups(pid, request):
+    """The shown controls of the given roles, gathered by the accessible that holds them: what a
+    screen reader reads one after another within one container."""
+    app = _application(pid)
+    if app is None:
+        return {"groups": []}
+    roles = set(request.get("roles") or ())
+    groups = []
+    for accessible in [app, *_walk(app, True)]:
+        members = []
+        try:
+            for index in range(accessible.childCount):
+                child = accessible.getChildAtIndex(index)
+                if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                if child.getRoleName() in roles:
+                    members.append(_describe(child))
+        except GLib.GError:
+            continue
+        if len(members) > 1:
+            groups.append({"holder": _describe(accessible, with_details=False), "members": members})
+    return {"groups": groups}
+
+
 def _tree(pid):
     app = _application(pid)
     if app is None:
@@ -299,6 +323,8 @@ def main():
                 answer = {"node": _describe(accessible)}
             elif op == "tree":
                 answer = _tree(pid)
+            elif op == "groups":
+                answer = _groups(pid, request)
             elif op == "action":
                 answer = _action(request)
             elif op == "focused":

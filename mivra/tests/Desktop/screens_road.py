@@ -61,6 +61,30 @@ def expect_named(computer, screen, besides=None):
                       + ", ".join(repr(control) for control in found[:20]))
 
 
+# What a screen reader reads as a control the doctor can reach: two of them in one group that read
+# the same (role, name and description) cannot be told apart by ear.
+TOLD_APART_ROLES = NAMED_ROLES - {"dialog", "page tab list"}
+
+
+def expect_told_apart(computer, screen):
+    """No two controls or headings held by one accessible (a group, a section, a table) read the
+    same: each shown one with a name is told from its neighbours by what is heard."""
+    same = []
+    for holder, members in computer.groups(TOLD_APART_ROLES):
+        heard = {}
+        for control in members:
+            if not (control.name or "").strip():
+                continue  # nameless: expect_named's
+            key = (control.role, control.name, control.description or "")
+            if key in heard:
+                same.append(f"{heard[key]!r} and {control!r} in {holder!r}")
+            else:
+                heard[key] = control
+    if same:
+        computer.screenshot(f"read-the-same-{screen}-{computer.language}")
+    expect(not same, f"{screen} ({computer.language}): controls a screen reader reads the same: " + "; ".join(same[:10]))
+
+
 def hidden_field_described(control):
     """A field that hides what is typed has no name in Qt, whatever the application gives it: a
     screen reader says its description instead, which must then say what the field is."""
@@ -266,6 +290,46 @@ SETTINGS_SECTIONS = ("Profile", "Signature & stamp", "Insurance & pricing", "Gen
                      "Backup & recovery", "Storage")
 
 
+def archive_sheets(a):
+    """The practice's archive from settings: the export sheet, and the import's question and its
+    prompt for the export code (a file that begins as an archive does is enough to reach them)."""
+    tr = lambda context, english: a.tr(context, english)  # noqa: E731
+    # Where the open dialog starts: the home, with no documents folder there.
+    with open(os.path.join(a.home, "consultorio.mivra"), "wb") as archive:
+        archive.write(b"MVA1" + bytes(60))
+    a.click(a.wait_for(tr("SettingsPage", "Backup & recovery"), "push button"))
+    import_ = a.wait_for(tr("AppSettingsView", "Import…"), "push button")
+    export = a.wait_until(lambda: next((c for c in a.find_all(tr("AppSettingsView", "Export…"), "push button", limit=5000)
+                                        if c.rect and abs(c.rect[1] - import_.rect[1]) < 8), None),
+                          "the archive's Export…")
+
+    behind = {(c.role, c.rect) for c in a.find_all(limit=5000)}
+    cancel = tr("ArchiveExportSheet", "Cancel")
+    a.click_until(export, lambda: a.find(cancel, "push button"), "the export sheet to open")
+    a.wait_for(tr("ArchiveExportSheet", "Export…"), "push button", where=lambda c: c.enabled)
+    expect_named(a, "the export sheet", besides=behind)
+    expect_told_apart(a, "the export sheet")
+    a.click(a.wait_for(cancel, "push button"))
+    a.wait_gone(cancel, "push button")
+
+    dialog = open_dialog(a, a.wait_for(tr("AppSettingsView", "Import…"), "push button"), "archive's open dialog")
+    a.click(a.wait_for("consultorio.mivra, ", "list item", match="contains"))
+    x, y, w, h = dialog.rect
+    a.click(a.wait_for(None, "push button",
+                       where=lambda c: c.rect and x <= c.rect[0] < x + w and y <= c.rect[1] < y + h
+                       and c.name not in (QT_CANCEL[a.language], "") and c.enabled
+                       and c.rect[1] > y + h - 80))
+    confirm = a.wait_for(tr("ArchiveImportFlow", "Import"), "push button")
+    expect_named(a, "the import's question", besides=behind)
+    expect_told_apart(a, "the import's question")
+    a.click_until(confirm, lambda: a.find(tr("ArchiveImportFlow", "Enter Export Code"), match="contains"),
+                  "the prompt for the export code")
+    expect_named(a, "the prompt for the export code", besides=behind)
+    expect_told_apart(a, "the prompt for the export code")
+    a.key("Escape")
+    a.wait_gone(tr("ArchiveImportFlow", "Enter Export Code"), match="contains")
+
+
 def sheets_and_sections(road, language):
     """Each section of Settings reached from its rail (the sync section's server, user name and
     password among them), each tab of the new follow-up sheet, and the claim form: nothing there
@@ -280,9 +344,11 @@ def sheets_and_sections(road, language):
     for english in SETTINGS_SECTIONS:
         a.click(a.wait_for(tr("SettingsPage", english), "push button"))
         expect_named(a, f"settings' {english}")
+        expect_told_apart(a, f"settings' {english}")
     password = a.find(role="password text")
     expect(password is not None and tr("SyncSettingsSection", "Password") in (password.description or ""),
            f"the sync password field does not say what it is: {password!r}")
+    archive_sheets(a)
 
     a.key("ctrl+n")
     field = a.wait_for(tr("CreatingView", "Type patient name…"), "text")
@@ -296,6 +362,7 @@ def sheets_and_sections(road, language):
     a.click_until(a.wait_for(tr("VisitEditorScreen", "Generate claim"), "push button"),
                   lambda: a.find(save, "push button"), "the claim form to open")
     expect_named(a, "the claim form")
+    expect_told_apart(a, "the claim form")
     a.click(a.wait_for(tr("GenerateClaimView", "Close"), "push button"))
     a.wait_gone(save, "push button")
 
@@ -310,6 +377,7 @@ def sheets_and_sections(road, language):
         a.click(a.wait_for(tr("NewFollowUpSheet", tab), where=lambda c: c.role in ("page tab", "push button", "radio button")
                            and c.rect and c.rect[1] < a.find(title, "dialog").rect[1] + 120))
         expect_named(a, f"the new follow-up sheet's {tab.lower()} tab")
+        expect_told_apart(a, f"the new follow-up sheet's {tab.lower()} tab")
     a.quit("sigterm")
 
 
@@ -488,18 +556,18 @@ def claims_at_scale(road, language, appearance):
     # The amount: a row's procedure clicked, Tab along the row to its amount, which comes into the
     # form's column (as wide as its insurer's row), not left beyond it under the preview.
     column = a.wait_for(picker + insurer, "push button", where=in_sheet)
-    cell_name = tr("Mivra", "Procedure")
+    # A cell is named by its column and its row (the form's own field for the performed procedure,
+    # above the table, by the column's name alone).
+    def first_row(column_name):
+        return tr("LineItemTable", "%1, row %2").replace("%1", column_name).replace("%2", "1")
+    cell_name = first_row(tr("Mivra", "Procedure"))
 
     def first_procedure():
-        # Below the fold at first: the wheel over the form's column brings the table up. The form's
-        # own field for the performed procedure, above the table, has the same name as the column:
-        # a cell is a procedure with other cells beside it in its row.
-        fields = [c for c in a.find_all(role="text", limit=5000)
-                  if c.rect and c.rect[2] > 0 and c.rect[1] + c.rect[3] <= sheet.rect[1] + sheet.rect[3] - 8]
-        cells = [c for c in fields if c.name == cell_name
-                 and any(other.name != cell_name and other.rect[1] == c.rect[1] for other in fields)]
+        # Below the fold at first: the wheel over the form's column brings the table up.
+        cells = [c for c in a.find_all(cell_name, "text", limit=5000)
+                 if c.rect and c.rect[2] > 0 and c.rect[1] + c.rect[3] <= sheet.rect[1] + sheet.rect[3] - 8]
         if cells:
-            return min(cells, key=lambda c: c.rect[1])
+            return cells[0]
         a.wheel((column.rect[0] + 8) * SCALE, (sheet.rect[1] + sheet.rect[3] // 2) * SCALE, 3)
         return None
     procedure = a.wait_until(first_procedure, "the first row's procedure to come into sight")
@@ -509,7 +577,7 @@ def claims_at_scale(road, language, appearance):
     procedure = at_rest(a, procedure, "the first row's procedure to rest")
     tap(a, procedure, lambda: procedure.refresh().focused, "the procedure cell to take the keyboard")
     procedure = at_rest(a, procedure, "the procedure cell to rest with the keyboard")
-    amount_name = tr("Mivra", "Amount")
+    amount_name = first_row(tr("Mivra", "Amount"))
     row_y = procedure.rect[1]
     now = procedure
     # Tab by Tab, each one's landing waited for before the next: the control that has the keyboard

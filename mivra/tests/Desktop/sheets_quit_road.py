@@ -1,9 +1,11 @@
 """Quitting with a sheet open, under a screen reader: each kind of sheet and dialog the application builds
 on demand (the new follow-up sheet, the claim form, the encrypted export sheet, the delete-all alert)
-and an AI account's consent sheet is left open while Mivra's window is closed, or Mivra is ended by
-SIGTERM (a session's logout), the accessibility bridge on and a screen reader listening to it. Each way
-must end the application by itself, with exit code 0 and no sanitizer report: nothing of a sheet being
-taken apart may be shown to the bridge again on its way out."""
+and an AI account's consent sheet is left open while Mivra's window is closed, Mivra is quit with its
+Quit key (Ctrl+Q), or Mivra is ended by SIGTERM (a session's logout), the accessibility bridge on and a
+screen reader listening to it. Each way must end the application by itself, with exit code 0 and no
+sanitizer report: nothing of a sheet being taken apart may be shown to the bridge again on its way
+out, and the keys that quit, which the bridge holds until the accessibility registry has seen them,
+are given back before the application ends."""
 
 import ctypes
 import sys
@@ -12,11 +14,9 @@ from beside_road import install_claude
 from chooser_road import section
 from desktop import expect, run
 
-# The ways a doctor's session ends the application. The Quit command (Ctrl+Q) takes the path the
-# window's close takes (the windows close, then the application quits); it is not pressed here:
-# under a listening screen reader Qt's accessibility bridge holds each key until the registry has
-# seen it, and never frees one it still holds when the process ends, which the leak check reports.
-CLOSE, SIGTERM = "close", "sigterm"
+# The ways a doctor's session ends the application: the window's close, a logout's SIGTERM, and the
+# Quit command's key (its path is the window's close: the windows close, then the application quits).
+CLOSE, SIGTERM, CTRL_Q = "close", "sigterm", "ctrl+q"
 
 
 class _ClientMessage(ctypes.Structure):
@@ -168,8 +168,8 @@ def consent_sheet(a, _name):
 
 # Each sheet with the ways the application ends while it is open.
 SHEETS = (
-    ("follow-up sheet", follow_up_sheet, (SIGTERM, CLOSE)),
-    ("claim form", claim_form, (SIGTERM, CLOSE)),
+    ("follow-up sheet", follow_up_sheet, (SIGTERM, CLOSE, CTRL_Q)),
+    ("claim form", claim_form, (SIGTERM, CLOSE, CTRL_Q)),
     ("export sheet", export_sheet, (CLOSE, SIGTERM)),
     ("delete-all alert", delete_all_alert, (CLOSE,)),
     ("consent sheet", consent_sheet, (SIGTERM, CLOSE)),
