@@ -454,9 +454,11 @@ def archive(a):
     confirm = reach(a, lambda: a.find(tr("ArchiveImportFlow", "Import"), "push button"), question, "the question's Import")
     # Clicked once: a second click would land on the prompt's own Import with no code typed.
     tap(a, confirm)
-    a.wait_for(role="password text")
     prompt = opened_sheet(a, page, lambda: None, "export code's prompt")
-    field = reach(a, lambda: a.find(role="password text"), prompt, "the export code's field")
+    # The prompt's own field (the sync section's password lies on the page behind).
+    field = reach(a, lambda: next((c for c in a.find_all(role="password text", limit=5000)
+                                   if c.rect and within(c.rect, prompt.refresh().rect)), None),
+                  prompt, "the export code's field")
     a.wait_until(lambda: field.refresh().focused or tap(a, field), "the code's field to take the keyboard")
     a.type(code)
     a.screenshot("import-code")
