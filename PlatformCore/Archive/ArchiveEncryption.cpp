@@ -185,6 +185,7 @@ struct EntryWalker {
 
     void run(const EntryHandler &handler)
     {
+        const ArchiveUtf8Names names;
         for (;;) {
             archive_entry *entry = nullptr;
             const int result = libarchive().archive_read_next_header(archive, &entry);

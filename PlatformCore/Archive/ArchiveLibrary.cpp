@@ -51,4 +51,27 @@ const ArchiveLibrary &ArchiveLibrary::require()
     return *library;
 }
 
+namespace {
+
+// Made once, kept for the process: a locale whose character set is UTF-8 and all else C's.
+locale_t utf8Names()
+{
+    static const locale_t names = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return names;
+}
+
+} // namespace
+
+ArchiveUtf8Names::ArchiveUtf8Names()
+{
+    if (const locale_t names = utf8Names())
+        m_previous = uselocale(names);
+}
+
+ArchiveUtf8Names::~ArchiveUtf8Names()
+{
+    if (m_previous)
+        uselocale(m_previous);
+}
+
 } // namespace mivra

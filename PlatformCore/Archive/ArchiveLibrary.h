@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <locale.h>
+
 namespace mivra {
 
 // The libarchive functions the practice archive's writer and reader call, looked up the first
@@ -52,6 +54,24 @@ struct ArchiveLibrary {
     // The loaded library; throws LibraryUnavailable ("LibraryUnavailable.libarchive") naming
     // what is missing when it cannot be loaded.
     static const ArchiveLibrary &require();
+};
+
+// While one lives, the thread converts entry names as in C.UTF-8. libarchive converts an entry's
+// name through the thread's character set (LC_CTYPE); in the C locale (a session whose locale is
+// not installed) a name outside ASCII does not convert: a long one then crashes the pax writer,
+// which formats its error with a null name, and a reader warns and loses its UTF-8 form. Names here
+// are UTF-8 whatever the session's locale, as Qt's file names are. Where the system has no C.UTF-8
+// the thread is left as it was.
+class ArchiveUtf8Names
+{
+public:
+    ArchiveUtf8Names();
+    ~ArchiveUtf8Names();
+    ArchiveUtf8Names(const ArchiveUtf8Names &) = delete;
+    ArchiveUtf8Names &operator=(const ArchiveUtf8Names &) = delete;
+
+private:
+    locale_t m_previous = nullptr;
 };
 
 } // namespace mivra

@@ -104,6 +104,7 @@ struct ArchiveStreamWriter::State {
     {
         if (remaining != 0)
             throw ArchiveContentError(ArchiveContentError::Code::malformed);
+        const ArchiveUtf8Names names;
         std::unique_ptr<archive_entry, EntryDeleter> entry(libarchive().archive_entry_new());
         libarchive().archive_entry_set_pathname_utf8(entry.get(), relativePath.toUtf8().constData());
         libarchive().archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);

@@ -115,6 +115,7 @@ Item {
         contentItem: ArchiveImportResultSheet {
             id: resultSheet
             viewModel: root.viewModel
+            maximumHeight: Math.min(560, resultPopup.parent ? resultPopup.parent.height - 40 : 560)
             onDoneRequested: root.viewModel.dismiss()
             // The file picker opens once the sheet has gone.
             onTryAgainRequested: {

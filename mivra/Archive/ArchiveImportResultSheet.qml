@@ -14,9 +14,12 @@ Rectangle {
     signal tryAgainRequested()
 
     readonly property var sections: root.viewModel.resultSections
+    // The most the sheet may take: 560, or less where the window has less room (the sections
+    // then scroll between the verdict and the buttons).
+    property real maximumHeight: 560
 
     implicitWidth: 460
-    implicitHeight: Math.min(column.implicitHeight, 560)
+    implicitHeight: Math.min(column.implicitHeight, root.maximumHeight)
     color: Theme.windowBackground
     focus: true
 
@@ -81,7 +84,9 @@ Rectangle {
             id: details
             visible: root.sections.length > 0
             Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.preferredHeight: Math.min(detailColumn.implicitHeight + 48, 320)
+            Layout.minimumHeight: Math.min(detailColumn.implicitHeight + 48, 96)
             contentWidth: availableWidth
             clip: true
 

@@ -31,6 +31,10 @@ AbstractButton {
     bottomPadding: 8
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+    // A name or patient line cut to the row's width is shown whole while the pointer rests on it.
+    ToolTip.visible: root.hovered && (fileNameText.truncated || patientLine.truncated)
+    ToolTip.text: root.fileName + "\n" + root.patientName + " · " + root.visitDate
+    ToolTip.delay: 400
 
     background: Item {
         HoverHighlight {
@@ -73,6 +77,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                id: fileNameText
                 Layout.fillWidth: true
                 text: root.fileName
                 font.pixelSize: 13
@@ -82,6 +87,7 @@ AbstractButton {
                 maximumLineCount: 1
             }
             Text {
+                id: patientLine
                 objectName: "patientLine"
                 Layout.fillWidth: true
                 font.pixelSize: 12

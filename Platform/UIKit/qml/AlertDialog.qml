@@ -52,14 +52,36 @@ Dialog {
         wrapMode: Text.WordWrap
     }
 
+    // The shown buttons side by side, with the spaces between them.
+    readonly property real buttonsWidth: {
+        let total = 0
+        let shown = 0
+        for (let i = 0; i < buttonRow.children.length; ++i) {
+            const button = buttonRow.children[i]
+            if (button.visible) {
+                total += button.implicitWidth
+                ++shown
+            }
+        }
+        return total + Math.max(0, shown - 1) * buttonRow.columnSpacing
+    }
+    // Answers longer together than the alert is wide (longer still in Spanish) stand one under
+    // the other against the trailing edge, the default action last, rather than run out of the
+    // alert's leading edge.
+    readonly property bool buttonsStacked: root.buttonsWidth > root.availableWidth
+
     footer: Item {
         implicitHeight: buttonRow.implicitHeight + DesignSystem.spacing.xl
-        RowLayout {
+        GridLayout {
             id: buttonRow
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.rightMargin: DesignSystem.spacing.xl
-            spacing: DesignSystem.spacing.sm
+            columns: root.buttonsStacked ? 1 : Math.max(1, buttonRow.children.length)
+            columnSpacing: DesignSystem.spacing.sm
+            rowSpacing: DesignSystem.spacing.sm
+            // Stacked, each button keeps its own width against the trailing edge.
+            layoutDirection: root.buttonsStacked ? Qt.RightToLeft : Qt.LeftToRight
         }
     }
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include <sys/stat.h>
 
 using namespace mivra;
@@ -100,6 +103,21 @@ TEST_F(ArchiveEncryptionTest, FolderRoundTripsWithPrivateModes)
     ASSERT_EQ(::stat(QFile::encodeName(m_out + QStringLiteral("/patients/P1")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_EQ(QFileInfo(m_archive).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
+
+// A session without its locale installed runs in C: a file's name outside ASCII and longer than a
+// tar header holds crashed the writer, and a reader lost its UTF-8 form.
+TEST_F(ArchiveEncryptionTest, LongNamesOutsideAsciiRoundTripInTheCLocale)
+{
+    const std::string before = ::setlocale(LC_ALL, nullptr);
+    ::setlocale(LC_ALL, "C");
+    const QString name = QString::fromUtf8("/patients/P1/visits/V1/attachments/Radiografía de tórax posteroanterior y "
+                                           "lateral, control de neumonía adquirida en la comunidad.pdf");
+    writeFile(m_source + name, "pdf");
+    packed();
+    ArchiveEncryption::readEncryptedArchive(m_archive, m_out, archiveKey());
+    ::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(readFile(m_out + name), "pdf");
 }
 
 TEST_F(ArchiveEncryptionTest, AFailedWriteLeavesTheFileThatWasThere)
