@@ -7859,6 +7859,16 @@ New patient button/title</extracomment>
         <extracomment>Screen reader: which date the visit editor&apos;s date button shows</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>New visit</source>
+        <extracomment>New visit action, as a screen reader says it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>The visit editor as a screen reader names it: %1 the visit&apos;s title (&quot;New visit&quot;, &quot;Visit · #2&quot;), %2 the patient&apos;s name</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VisitFeedRow</name>
