@@ -21,6 +21,9 @@ ItemDelegate {
     topPadding: 6
     bottomPadding: 6
     Accessible.name: root.label
+    // One of the list is the current one: a screen reader says the others are not selected
+    // (it says nothing of an item that cannot be selected).
+    Accessible.selectable: true
     Accessible.selected: root.isActive
 
     contentItem: RowLayout {

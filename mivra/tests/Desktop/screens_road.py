@@ -106,6 +106,13 @@ def walk(road, language):
     a.wait_for(tr("SidebarView", "Search patients"), "text")
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
     expect_named(a, "home")
+    # The sidebar's current destination is said to be the selected one of its list, the others
+    # not (a screen reader says "not selected" only of an item that can be selected).
+    home = a.wait_for(tr("SidebarView", "Home"), "list item", where=lambda c: "selected" in c.states)
+    patients = a.wait_for(tr("SidebarView", "Patients"), "list item")
+    expect("selectable" in home.states and "selectable" in patients.states and "selected" not in patients.states,
+           f"the sidebar's destinations are not said as one selected of several: {home} {sorted(home.states)}, "
+           f"{patients} {sorted(patients.states)}")
 
     for english in ("Patients", "Insurance", "Settings"):
         destination(a, english)
