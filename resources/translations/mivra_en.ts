@@ -5664,6 +5664,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Caption for a patient with no recorded visits</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Record open</source>
+        <extracomment>Sidebar: what a screen reader adds to the patient whose record is open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PatientListView</name>
@@ -6645,6 +6650,14 @@ New patient button/title</extracomment>
     <message>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SidebarDestinationRow</name>
+    <message>
+        <source>Current page</source>
+        <extracomment>Sidebar: what a screen reader adds to the destination shown</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -5971,6 +5971,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Caption for a patient with no recorded visits</extracomment>
         <translation>Sin consultas aún</translation>
     </message>
+    <message>
+        <source>Record open</source>
+        <extracomment>Sidebar: what a screen reader adds to the patient whose record is open</extracomment>
+        <translation>Expediente abierto</translation>
+    </message>
 </context>
 <context>
     <name>PatientListView</name>
@@ -6958,6 +6963,14 @@ New patient button/title</extracomment>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
         <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto.</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarDestinationRow</name>
+    <message>
+        <source>Current page</source>
+        <extracomment>Sidebar: what a screen reader adds to the destination shown</extracomment>
+        <translation>Página actual</translation>
     </message>
 </context>
 <context>

@@ -107,12 +107,15 @@ def walk(road, language):
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
     expect_named(a, "home")
     # The sidebar's current destination is said to be the selected one of its list, the others
-    # not (a screen reader says "not selected" only of an item that can be selected).
+    # not, and in words: a screen reader speaks the state only of items in a list of its own.
     home = a.wait_for(tr("SidebarView", "Home"), "list item", where=lambda c: "selected" in c.states)
     patients = a.wait_for(tr("SidebarView", "Patients"), "list item")
     expect("selectable" in home.states and "selectable" in patients.states and "selected" not in patients.states,
            f"the sidebar's destinations are not said as one selected of several: {home} {sorted(home.states)}, "
            f"{patients} {sorted(patients.states)}")
+    current = tr("SidebarDestinationRow", "Current page")
+    expect(home.description == current and not patients.description,
+           f"the sidebar says {home.description!r} of the page shown, {patients.description!r} of another")
 
     for english in ("Patients", "Insurance", "Settings"):
         destination(a, english)
@@ -164,6 +167,10 @@ def walk(road, language):
     # Entering the record (on its visit card, as it opens), a screen reader says whose it is,
     # with her chips: the record's controls lie in a group named so.
     record = a.wait_for(name, "panel", match="contains")
+    # Her row in the sidebar says in words what its state says: whether it is the record open.
+    row = a.wait_for(name, "list item")
+    expect(("selected" in row.states) == (row.description == tr("PatientListRow", "Record open")),
+           f"the sidebar's row of the record says {row.description!r}, its state {sorted(row.states)}")
     new_visit = a.wait_for(tr("PatientHeader", "New Visit"), "push button")
     expect(record.name.startswith(name) and inside_rect(new_visit.rect, record.rect),
            f"the record's controls lie in no group named with the patient's name: {record}\n" + a.tree())
