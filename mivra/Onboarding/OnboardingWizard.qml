@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Mivra.UI
@@ -319,17 +320,19 @@ Item {
                 Accessible.name: qsTr("Title")
                 Repeater {
                     model: ["Dr.", "Dra."]
-                    AbstractButton {
+                    // A radio button of its own role (a control sets its own role over
+                    // Accessible.role: a checkable plain button is said as a check box).
+                    T.RadioButton {
                         id: honorificButton
                         required property string modelData
                         objectName: "honorific_" + modelData
                         readonly property bool selected: root.viewModel.honorific === modelData
                         implicitWidth: 90
                         implicitHeight: 32
-                        // Checked as the button itself, so that a screen reader says which is chosen.
-                        checkable: true
+                        // Checked as the button itself, so that a screen reader says which is chosen;
+                        // not exclusive by itself: the checked state follows the model's choice.
+                        autoExclusive: false
                         checked: honorificButton.selected
-                        Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData
                         onClicked: {
                             root.viewModel.honorific = modelData

@@ -94,6 +94,11 @@ Item {
     Component {
         id: record
         Column {
+            // The record as a screen reader enters it (on its visit card, as it opens): whose it
+            // is, with her chips; the heading and the chips themselves are no stops of the keyboard.
+            Accessible.role: Accessible.Grouping
+            Accessible.name: [root.screens.record.name, root.screens.record.ageChip, root.screens.record.identityChip,
+                              root.screens.record.insurerChip].filter(text => text.length > 0).join(", ")
             PatientHeader {
                 id: header
                 width: parent.width

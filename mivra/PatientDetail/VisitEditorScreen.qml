@@ -110,7 +110,9 @@ Item {
                         AbstractButton {
                             //: New visit action
                             readonly property string label: "+ " + qsTr("New")
-                            Accessible.name: label
+                            // Said in words, and what it makes: the sign and "New" alone say neither.
+                            //: New visit action, as a screen reader says it
+                            Accessible.name: qsTr("New visit")
                             implicitWidth: newLabel.implicitWidth
                             implicitHeight: newLabel.implicitHeight
                             contentItem: Text {
@@ -148,6 +150,11 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
+            // Whose visit it is, as a screen reader says it when the keyboard enters the visit (in
+            // its notes, as it opens): the heading with her name is no stop of the keyboard.
+            Accessible.role: Accessible.Grouping
+            //: The visit editor as a screen reader names it: %1 the visit's title ("New visit", "Visit · #2"), %2 the patient's name
+            Accessible.name: qsTr("%1 of %2").arg(root.model.title).arg(root.model.patientName)
 
             RowLayout {
                 objectName: "visitEditorHeader"

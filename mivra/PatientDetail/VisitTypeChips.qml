@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Mivra.UI
 import Mivra.PatientDetail
 
@@ -18,7 +19,11 @@ Row {
 
     Repeater {
         model: root.options
-        delegate: AbstractButton {
+        // Radio buttons, since one type is chosen of all: a button of its own role, not a plain
+        // button given that role (a control sets its own role over Accessible.role, and a
+        // checkable plain button is said as a check box). Not exclusive by themselves: each
+        // chip's checked state follows `selectedIndex`, which only the owner changes.
+        delegate: T.RadioButton {
             id: chip
             required property string modelData
             required property int index
@@ -28,9 +33,9 @@ Row {
             implicitHeight: label.implicitHeight + 16
             // Checked as the button itself, so that a screen reader says which type is chosen: the
             // button sets its accessible state from its own checked state.
-            checkable: true
+            autoExclusive: false
             checked: chip.selected
-            Accessible.role: Accessible.RadioButton
+            text: chip.modelData
             Accessible.name: chip.modelData
             onClicked: {
                 root.chosen(chip.index)

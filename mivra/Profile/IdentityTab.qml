@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Mivra.UI
 import Mivra.Profile
@@ -68,16 +69,18 @@ ColumnLayout {
                 Accessible.name: qsTr("Title")
                 Repeater {
                     model: ["Dr.", "Dra."]
-                    AbstractButton {
+                    // A radio button of its own role (a control sets its own role over
+                    // Accessible.role: a checkable plain button is said as a check box).
+                    T.RadioButton {
                         id: titleButton
                         required property string modelData
                         readonly property bool selected: root.form.honorific === modelData
                         implicitWidth: 56
                         implicitHeight: 28
-                        // Checked as the button itself, so that a screen reader says which is chosen.
-                        checkable: true
+                        // Checked as the button itself, so that a screen reader says which is chosen;
+                        // not exclusive by itself: the checked state follows the model's choice.
+                        autoExclusive: false
                         checked: titleButton.selected
-                        Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData
                         onClicked: {
                             root.form.honorific = modelData

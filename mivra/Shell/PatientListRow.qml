@@ -24,7 +24,13 @@ ItemDelegate {
     topPadding: 6
     bottomPadding: 6
     Accessible.name: root.name
+    // One of the list is the open one. Its state says so, and its description in words: a
+    // screen reader speaks a list item's selection only in a list that has a selection of its
+    // own, which these rows do not share.
+    Accessible.selectable: true
     Accessible.selected: root.isSelected
+    //: Sidebar: what a screen reader adds to the patient whose record is open
+    Accessible.description: root.isSelected ? qsTr("Record open") : ""
 
     property real newHighlight: 0
     onIsNewlyAddedChanged: if (root.isNewlyAdded) newHighlightFade.restart()

@@ -21,7 +21,13 @@ ItemDelegate {
     topPadding: 6
     bottomPadding: 6
     Accessible.name: root.label
+    // One of the list is the current one. Its state says so, and its description in words: a
+    // screen reader speaks a list item's selection only in a list that has a selection of its
+    // own, which these rows do not share.
+    Accessible.selectable: true
     Accessible.selected: root.isActive
+    //: Sidebar: what a screen reader adds to the destination shown
+    Accessible.description: root.isActive ? qsTr("Current page") : ""
 
     contentItem: RowLayout {
         spacing: 10

@@ -5676,6 +5676,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Caption for a patient with no recorded visits</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Record open</source>
+        <extracomment>Sidebar: what a screen reader adds to the patient whose record is open</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PatientListView</name>
@@ -6657,6 +6662,14 @@ New patient button/title</extracomment>
     <message>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SidebarDestinationRow</name>
+    <message>
+        <source>Current page</source>
+        <extracomment>Sidebar: what a screen reader adds to the destination shown</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7869,6 +7882,16 @@ New patient button/title</extracomment>
     <message>
         <source>Visit date</source>
         <extracomment>Screen reader: which date the visit editor&apos;s date button shows</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New visit</source>
+        <extracomment>New visit action, as a screen reader says it</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>The visit editor as a screen reader names it: %1 the visit&apos;s title (&quot;New visit&quot;, &quot;Visit · #2&quot;), %2 the patient&apos;s name</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>

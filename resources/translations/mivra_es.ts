@@ -5983,6 +5983,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Caption for a patient with no recorded visits</extracomment>
         <translation>Sin consultas aún</translation>
     </message>
+    <message>
+        <source>Record open</source>
+        <extracomment>Sidebar: what a screen reader adds to the patient whose record is open</extracomment>
+        <translation>Expediente abierto</translation>
+    </message>
 </context>
 <context>
     <name>PatientListView</name>
@@ -6970,6 +6975,14 @@ New patient button/title</extracomment>
         <source>Photos or PDFs, in any order. Mivra reads each one and files it to the right patient.</source>
         <extracomment>Settlement Desk first-use empty state description</extracomment>
         <translation>Fotos o PDF, en cualquier orden. Mivra lee cada una y la archiva con el paciente correcto.</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarDestinationRow</name>
+    <message>
+        <source>Current page</source>
+        <extracomment>Sidebar: what a screen reader adds to the destination shown</extracomment>
+        <translation>Página actual</translation>
     </message>
 </context>
 <context>
@@ -8227,6 +8240,16 @@ New patient button/title</extracomment>
         <source>Visit date</source>
         <extracomment>Screen reader: which date the visit editor&apos;s date button shows</extracomment>
         <translation>Fecha de la consulta</translation>
+    </message>
+    <message>
+        <source>New visit</source>
+        <extracomment>New visit action, as a screen reader says it</extracomment>
+        <translation>Nueva consulta</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>The visit editor as a screen reader names it: %1 the visit&apos;s title (&quot;New visit&quot;, &quot;Visit · #2&quot;), %2 the patient&apos;s name</extracomment>
+        <translation>%1 de %2</translation>
     </message>
 </context>
 <context>

@@ -34,7 +34,10 @@ Rectangle {
 
         Repeater {
             model: root.options
-            T.AbstractButton {
+            // A radio button of its own role: a control sets its own role over Accessible.role,
+            // and a checkable plain button is said as a check box. Not exclusive by itself: its
+            // checked state follows `selection`, which only the owner changes.
+            T.RadioButton {
                 id: segment
                 required property var modelData
                 required property int index
@@ -45,9 +48,8 @@ Rectangle {
                 focusPolicy: Qt.StrongFocus
                 // Checked as the button itself: the button sets its accessible state from its
                 // own checked state, over any value given to Accessible.checked.
-                checkable: true
+                autoExclusive: false
                 checked: segment.chosen
-                Accessible.role: Accessible.RadioButton
                 // An option drawn as a sign ("—") says its words instead.
                 Accessible.name: segment.modelData.accessibleLabel ?? segment.modelData.label
                 onClicked: {

@@ -130,6 +130,16 @@ def walk(road, language):
     a.wait_for(tr("SidebarView", "Search patients"), "text")
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
     expect_named(a, "home")
+    # The sidebar's current destination is said to be the selected one of its list, the others
+    # not, and in words: a screen reader speaks the state only of items in a list of its own.
+    home = a.wait_for(tr("SidebarView", "Home"), "list item", where=lambda c: "selected" in c.states)
+    patients = a.wait_for(tr("SidebarView", "Patients"), "list item")
+    expect("selectable" in home.states and "selectable" in patients.states and "selected" not in patients.states,
+           f"the sidebar's destinations are not said as one selected of several: {home} {sorted(home.states)}, "
+           f"{patients} {sorted(patients.states)}")
+    current = tr("SidebarDestinationRow", "Current page")
+    expect(home.description == current and not patients.description,
+           f"the sidebar says {home.description!r} of the page shown, {patients.description!r} of another")
 
     for english in ("Patients", "Insurance", "Settings"):
         destination(a, english)
@@ -153,14 +163,52 @@ def walk(road, language):
     back = a.wait_for(tr("VisitEditorScreen", "Back to record"), "push button")
     a.wait_for(name, "heading")
     expect_named(a, "the visit")
-    chosen = [control for control in a.find_all(limit=5000)
-              if control.role in ("radio button", "check box", "toggle button") and control.checked]
-    expect(chosen, "no visit type is said to be chosen:\n" + a.tree())
+    # One type of all: radio buttons (a check box would say any number may be chosen), the
+    # chosen one said so.
+    types = [tr("Mivra", english) for english in ("Consultation", "Outpatient Procedure", "Emergency")]
+    for type_name in types:
+        control = a.wait_for(type_name, where=lambda c: c.role in ("radio button", "check box", "toggle button", "push button"))
+        expect(control.role == "radio button", f"the visit type {control} is not said as one choice of several")
+    chosen = [control for control in a.find_all(role="radio button", limit=5000) if control.name in types and control.checked]
+    expect(len(chosen) == 1, f"the visit types said to be chosen: {chosen}\n" + a.tree())
+    # Entering the visit (its notes have the keyboard as it opens), a screen reader says whose it
+    # is: the visit's controls lie in a group named with its title and her name, since the
+    # heading with her name is no stop of the keyboard.
+    title = tr("VisitPresentation", "New visit")
+    whose = tr("VisitEditorScreen", "%1 of %2").replace("%1", title).replace("%2", name)
+    group = a.wait_for(whose, "panel")
+    notes = a.wait_for(tr("VisitEditorScreen", "Start typing your notes…"), "text")
+    expect(inside_rect(notes.rect, group.rect), f"the visit's notes {notes} lie outside {group}")
+    # The rail's button for another visit says what it makes, in words, not a sign.
+    a.wait_for(tr("VisitEditorScreen", "New visit"), "push button")
+    signs = [control for control in a.find_all(role="push button", limit=5000) if control.name.startswith("+")]
+    expect(not signs, f"buttons said with a sign for a word: {signs}")
 
     a.click(back)
     a.wait_gone(tr("VisitEditorScreen", "Back to record"), "push button")
     a.wait_for(name, "heading")
     expect_named(a, "the record")
+    # Entering the record (on its visit card, as it opens), a screen reader says whose it is,
+    # with her chips: the record's controls lie in a group named so.
+    record = a.wait_for(name, "panel", match="contains")
+    # Her row in the sidebar says in words what its state says: whether it is the record open.
+    row = a.wait_for(name, "list item")
+    expect(("selected" in row.states) == (row.description == tr("PatientListRow", "Record open")),
+           f"the sidebar's row of the record says {row.description!r}, its state {sorted(row.states)}")
+    new_visit = a.wait_for(tr("PatientHeader", "New Visit"), "push button")
+    expect(record.name.startswith(name) and inside_rect(new_visit.rect, record.rect),
+           f"the record's controls lie in no group named with the patient's name: {record}\n" + a.tree())
+    chips = [chip for chip in a.find_all(role="label", limit=5000)
+             if chip.rect and inside_rect(chip.rect, record.rect) and chip.rect[1] < new_visit.rect[1]
+             and chip.name != name]
+    for chip in chips:
+        expect(chip.name in record.name, f"the record's group {record} does not say her chip {chip}")
+
+    # Settings' profile: the title is one choice of two, said as radio buttons.
+    destination(a, "Settings")
+    for honorific in ("Dr.", "Dra."):
+        control = a.wait_for(honorific, where=lambda c: c.role in ("radio button", "check box", "toggle button", "push button"))
+        expect(control.role == "radio button", f"the title {control} is not said as one choice of two")
     a.quit()
 
 
