@@ -140,6 +140,20 @@ def holds_behind(a, what, open_chooser, behind):
     a.wait_until(lambda: not a.chooser_windows(), f"the chooser of {what} to close on Escape")
 
 
+
+def export_sheet_buttons(a):
+    """The export sheet's Cancel and Export…: its own Export… is right of its Cancel (the page's lie
+    behind the sheet), enabled once the sheet has its export code."""
+    tr = a.tr
+    cancel = a.wait_for(tr("ArchiveExportSheet", "Cancel"), "push button")
+    save = a.wait_until(lambda: next((c for c in a.find_all(tr("ArchiveExportSheet", "Export…"), "push button",
+                                                              limit=5000)
+                                      if c.enabled and c.rect and abs(c.rect[1] - cancel.rect[1]) < 8
+                                      and c.rect[0] > cancel.rect[0]), None),
+                        "the export sheet's Export…")
+    return cancel, save
+
+
 def section(a, title):
     """The settings page scrolled to its section `title`, from the settings' rail."""
     a.click(a.wait_for(a.tr("SettingsPage", title), "push button"))
@@ -195,14 +209,7 @@ def choosers_of_the_settings(a):
     import_ = a.wait_for(tr("AppSettingsView", "Import…"), "push button")
     holds_behind(a, "the archive to import", lambda: a.click(import_), lambda: [export] + sidebar())
     a.click(export)
-    # The sheet's own, right of its Cancel (the page's lie behind the sheet), enabled once the
-    # sheet has its export code.
-    cancel = a.wait_for(tr("ArchiveExportSheet", "Cancel"), "push button")
-    save = a.wait_until(lambda: next((c for c in a.find_all(tr("ArchiveExportSheet", "Export…"), "push button",
-                                                              limit=5000)
-                                      if c.enabled and c.rect and abs(c.rect[1] - cancel.rect[1]) < 8
-                                      and c.rect[0] > cancel.rect[0]), None),
-                        "the export sheet's Export…")
+    cancel, save = export_sheet_buttons(a)
     holds_behind(a, "the archive to export", lambda: a.click(save), lambda: [cancel] + sidebar())
     a.click(cancel)
     a.wait_gone(tr("ArchiveExportSheet", "Cancel"), "push button")

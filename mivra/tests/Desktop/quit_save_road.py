@@ -17,7 +17,7 @@ import re
 import sqlite3
 import sys
 
-from chooser_road import section
+from chooser_road import export_sheet_buttons, section
 from desktop import expect, run
 from doctor_road import Window
 from popover_road import scrolled_into_sight
@@ -199,12 +199,7 @@ def quit_while_exporting(a):
     """Answers the archive's path and its code."""
     tr = a.tr
     code = export_code(a)
-    cancel = a.wait_for(tr("ArchiveExportSheet", "Cancel"), "push button")
-    save = a.wait_until(lambda: next((c for c in a.find_all(tr("ArchiveExportSheet", "Export…"), "push button",
-                                                              limit=5000)
-                                      if c.enabled and c.rect and abs(c.rect[1] - cancel.rect[1]) < 8
-                                      and c.rect[0] > cancel.rect[0]), None),
-                        "the export sheet's Export…")
+    _, save = export_sheet_buttons(a)
     a.click(save)
     save_as(a, ARCHIVE)
     # The export runs (its progress shows), and nothing is under the archive's name yet.

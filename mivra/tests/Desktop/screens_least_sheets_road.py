@@ -197,7 +197,6 @@ def follow_ups(a):
     """The new follow-up sheet's three tabs; a reminder made and its detail sheet; a pregnancy
     dated from its calendar popup, its milestones previewed, made, and its detail sheet."""
     tr = a.tr
-    title = tr("NewFollowUpSheet", "New follow-up")
     reminder = a.wait_for(tr("PatientHeader", "Reminder"), "push button")
     expect(within(reminder.rect, WINDOW), f"the record's {reminder} lies beyond the window")
     record = a.find_all(limit=5000)
@@ -220,12 +219,7 @@ def follow_ups(a):
     create = reach(a, lambda: a.find(a.tr("FollowUps", "Create"), "push button"), sheet, "the reminder's Create")
     tap(a, create, lambda: not new_sheet(a, record), "the reminder made")
     row = a.wait_for(reason, "push button", match="contains")
-    record = a.find_all(limit=5000)
-    detail = opened_sheet(a, record, lambda: tap(a, row), "reminder's detail sheet")
-    a.screenshot("reminder-detail")
-    every_button_reached(a, detail, record, "reminder's detail sheet")
-    cancel = reach(a, lambda: a.find(tr("Mivra", "Cancel"), "push button"), detail, "the reminder detail's Cancel")
-    tap(a, cancel, lambda: not new_sheet(a, record), "the reminder's detail sheet to close")
+    record = detail_sheet_reached(a, row, "reminder", tr("Mivra", "Cancel"))
 
     # The pregnancy: its date from the calendar popup, two months back.
     sheet = opened_sheet(a, record, lambda: tap(a, a.wait_for(tr("PatientHeader", "Reminder"), "push button")),
@@ -269,12 +263,20 @@ def follow_ups(a):
     row = a.wait_until(lambda: next((c for c in a.find_all(role="push button", limit=5000)
                                      if c.name and c.name not in record_buttons and reason not in c.name
                                      and c.rect and c.rect[2] > 0), None), "the pregnancy's row on the record")
+    detail_sheet_reached(a, row, "pregnancy", tr("Mivra", "Close"))
+
+
+
+def detail_sheet_reached(a, row, what, closing):
+    """Opens a follow-up's detail sheet from its row on the record: inside the window, every button
+    reachable; then closes it with its `closing` button. The record's controls as they were before."""
     record = a.find_all(limit=5000)
-    detail = opened_sheet(a, record, lambda: tap(a, row), "pregnancy's detail sheet")
-    a.screenshot("pregnancy-detail")
-    every_button_reached(a, detail, record, "pregnancy's detail sheet")
-    close = reach(a, lambda: a.find(tr("Mivra", "Close"), "push button"), detail, "the pregnancy detail's Close")
-    tap(a, close, lambda: not new_sheet(a, record), "the pregnancy's detail sheet to close")
+    detail = opened_sheet(a, record, lambda: tap(a, row), f"{what}'s detail sheet")
+    a.screenshot(f"{what}-detail")
+    every_button_reached(a, detail, record, f"{what}'s detail sheet")
+    button = reach(a, lambda: a.find(closing, "push button"), detail, f"the {what} detail's {closing}")
+    tap(a, button, lambda: not new_sheet(a, record), f"the {what}'s detail sheet to close")
+    return record
 
 
 def choose_date(a, sheet, label, months_back, what):
