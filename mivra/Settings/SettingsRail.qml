@@ -69,6 +69,9 @@ ScrollView {
                         Accessible.name: row.modelData.title
                         Accessible.role: Accessible.Button
                         Accessible.selected: row.active
+                        // A screen reader speaks no selection of a button: the current section in words.
+                        //: Settings' rail: what a screen reader adds to the section shown
+                        Accessible.description: row.active ? qsTr("Current section") : ""
                         onClicked: root.sectionClicked(row.modelData.id)
 
                         background: Rectangle {

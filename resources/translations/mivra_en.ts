@@ -6606,6 +6606,11 @@ New patient button/title</extracomment>
         <extracomment>In-body settings page title</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Current section</source>
+        <extracomment>Settings&apos; rail: what a screen reader adds to the section shown</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>SettlementDeskPage</name>

@@ -6913,6 +6913,11 @@ New patient button/title</extracomment>
         <extracomment>In-body settings page title</extracomment>
         <translation>Configuración</translation>
     </message>
+    <message>
+        <source>Current section</source>
+        <extracomment>Settings&apos; rail: what a screen reader adds to the section shown</extracomment>
+        <translation>Sección actual</translation>
+    </message>
 </context>
 <context>
     <name>SettlementDeskPage</name>

@@ -389,8 +389,13 @@ def sheets_and_sections(road, language):
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
 
     destination(a, "Settings")
+    current = tr("SettingsRail", "Current section")
     for english in SETTINGS_SECTIONS:
-        a.click(a.wait_for(tr("SettingsPage", english), "push button"))
+        row = a.wait_for(tr("SettingsPage", english), "push button")
+        a.click(row)
+        a.wait_until(lambda: row.refresh().description == current, f"the rail to say {english} is the current section")
+        said = [c.name for c in a.find_all(role="push button", limit=5000) if c.description == current]
+        expect(said == [row.name], f"the rail says {said} is the current section, {english} shown")
         expect_named(a, f"settings' {english}")
         expect_told_apart(a, f"settings' {english}")
     password = a.find(role="password text")
