@@ -55,8 +55,10 @@ void deleteClock(void *clock)
 std::mutex statesMutex;
 std::unordered_map<sqlite3 *, ApplyState *> &states()
 {
-    static std::unordered_map<sqlite3 *, ApplyState *> all;
-    return all;
+    // Never destroyed: a synced run's database provider is held by a static made before this one,
+    // so it ends after this one would, and its query threads may still open a connection meanwhile.
+    static auto *all = new std::unordered_map<sqlite3 *, ApplyState *>;
+    return *all;
 }
 
 struct RegisteredState {
