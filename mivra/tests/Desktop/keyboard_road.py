@@ -412,7 +412,8 @@ def fill_the_claim(k, birth_date, amount):
     entry = on_a_shown_control(a, "choosing the birth date")
     expect(entry.role == "text" and entry.name == birth, f"after the birth date the keyboard is on {entry}")
     # The amount claimed: the procedures table's amount cell on the first line.
-    cell = tab_to(k, "the procedures table's amount", named(tr("Mivra", "Amount"), "text"))
+    first_amount = tr("LineItemTable", "%1, row %2").replace("%1", tr("Mivra", "Amount")).replace("%2", "1")
+    cell = tab_to(k, "the procedures table's amount", named(first_amount, "text"))
     k.type(amount)
     a.wait_until(lambda: amount in (focused_control(a).text or ""), "the amount typed")
     a.screenshot("claim-filled")
