@@ -153,6 +153,14 @@ if(MIVRA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Static libraries as thin archives: each names its objects where they lie in the build folder
+# instead of holding a second copy of them, which every link reads anyway. The build folder is
+# smaller by the size of all objects.
+foreach(language C CXX)
+  set(CMAKE_${language}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${language}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 # Each function and constant in a section of its own, outside the sanitized builds: the linker can
 # then lay out the application's start-up code and data together (see mivra/CMakeLists.txt).
 if(NOT MIVRA_SANITIZE)
@@ -185,6 +193,12 @@ if(MIVRA_SANITIZE)
   # so it wins.
   if(NOT MIVRA_FULL_DEBUG_INFO)
     add_compile_options(-g1)
+  endif()
+  # Every test program holds the whole application: its line tables compressed, the sanitized
+  # programs take a tenth less disk (the symbolizer reads them as they are).
+  check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" MIVRA_HAVE_COMPRESSED_DEBUG)
+  if(MIVRA_HAVE_COMPRESSED_DEBUG)
+    add_link_options(-Wl,--compress-debug-sections=zlib)
   endif()
   add_library(mivra_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
 endif()
@@ -274,11 +288,15 @@ function(_mivra_test_main kind)
   endif()
 endfunction()
 
+# mivra_add_test(<name> SOURCES ... [LINKS ...] [MAIN plain|qml|qml2x] [SHARDS <n>]
+#                [PROPERTIES ...] [NO_ENTRIES])
+# A test program and its CTest entries (mivra_add_test_entries); NO_ENTRIES: the program alone,
+# for a caller that gives its entries itself.
 function(mivra_add_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN;SHARDS" "SOURCES;LINKS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_ENTRIES" "MAIN;SHARDS" "SOURCES;LINKS;PROPERTIES" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN plain)
   endif()
@@ -293,11 +311,31 @@ function(mivra_add_test name)
   mivra_use_precompiled_headers(${name} test)
   _mivra_unity(${name} ${MIVRA_UNITY_BATCH})
   mivra_sanitized_executable(${name})
-  # One CTest entry per executable (or per shard): starting a sanitized Qt process per test case
-  # cost several times more than the tests themselves. Run a single case with the executable's
-  # --gtest_filter.
+  if(NOT ARG_NO_ENTRIES)
+    mivra_add_test_entries(${name} PROGRAM ${name} SHARDS "${ARG_SHARDS}" PROPERTIES ${ARG_PROPERTIES})
+  endif()
+endfunction()
+
+# mivra_add_test_entries(<name> PROGRAM <executable> [FILTER <gtest filter>] [SHARDS <n>]
+#                        [PROPERTIES ...])
+# One CTest entry per program (or per shard): starting a sanitized Qt process per test case cost
+# several times more than the tests themselves. Run a single case with the program's
+# --gtest_filter. With SHARDS the entries are <name>_shard<i>, each a share of the cases; with
+# FILTER, only those cases of a program that holds others. Every entry of one program has a home
+# of its own (MIVRA_TEST_INSTANCE, see TestMain.cpp).
+function(mivra_add_test_entries name)
+  cmake_parse_arguments(ARG "" "PROGRAM;FILTER;SHARDS" "PROPERTIES" ${ARGN})
+  set(command ${ARG_PROGRAM})
+  set(instance "")
+  if(ARG_FILTER)
+    list(APPEND command "--gtest_filter=${ARG_FILTER}")
+    set(instance ${name})
+  endif()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${command})
+    if(instance)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "MIVRA_TEST_INSTANCE=${instance}")
+    endif()
     if(ARG_PROPERTIES)
       set_tests_properties(${name} PROPERTIES ${ARG_PROPERTIES})
     endif()
@@ -306,16 +344,21 @@ function(mivra_add_test name)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     set(test ${name}_shard${shard})
-    add_test(NAME ${test} COMMAND ${name})
+    add_test(NAME ${test} COMMAND ${command})
+    if(instance)
+      set(home ${instance}_shard${shard})
+    else()
+      set(home shard${shard})
+    endif()
     # A program long enough to be split starts before the others (CTest runs the costliest
     # first), so that it does not end the run alone.
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};MIVRA_TEST_INSTANCE=shard${shard}"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};MIVRA_TEST_INSTANCE=${home}"
       COST 1000 ${ARG_PROPERTIES})
   endforeach()
 endfunction()
 
-# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS] [SHARDS <n>])
+# mivra_add_screen_test(<name> SOURCES ... LINKS ... [SCREENSHOTS] [SHARDS <n>] [NO_ENTRIES])
 # A test of QML screens or controls over the screen harness (mivra_platform_testsupport): it runs
 # offscreen and fails on QML warnings. SCREENSHOTS draws at a device pixel ratio of 2, for tests
 # that write PNG files to <build>/screenshots.
@@ -323,13 +366,17 @@ function(mivra_add_screen_test name)
   if(NOT MIVRA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "SCREENSHOTS" "SHARDS" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "SCREENSHOTS;NO_ENTRIES" "SHARDS" "SOURCES;LINKS" ${ARGN})
   set(main qml)
   if(ARG_SCREENSHOTS)
     set(main qml2x)
   endif()
+  set(entries)
+  if(ARG_NO_ENTRIES)
+    set(entries NO_ENTRIES)
+  endif()
   mivra_add_test(${name} MAIN ${main} SHARDS "${ARG_SHARDS}" SOURCES ${ARG_SOURCES}
-                 LINKS ${ARG_LINKS} mivra_platform_testsupport)
+                 LINKS ${ARG_LINKS} mivra_platform_testsupport ${entries})
 endfunction()
 
 # mivra_add_desktop_road(<name> SCRIPT <road.py>): a road that starts the built executable under a

@@ -844,7 +844,21 @@ class Road:
         if passed:
             shutil.rmtree(self.work, ignore_errors=True)
         else:
+            self._drop_large_files()
             print(f"the road's homes are kept in {self.work}", file=sys.stderr)
+
+    def _drop_large_files(self, limit=64 << 20):
+        """A failed road's homes are kept to be read, but not its files of hundreds of MB: a few
+        failed runs would fill the disk the next ones need."""
+        for root, _, names in os.walk(self.work):
+            for name in names:
+                path = os.path.join(root, name)
+                try:
+                    if os.path.isfile(path) and not os.path.islink(path) and os.path.getsize(path) > limit:
+                        os.remove(path)
+                        print(f"removed the large file {path}", file=sys.stderr)
+                except OSError:
+                    pass
 
 
 def run(name, body):
