@@ -5,6 +5,7 @@
 #include "TestSupport/FixturePractice.h"
 
 #include <QQuickItem>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,16 @@ inline QQuickItem *openMariasHeadacheVisit(Road &road)
                         return item->property("notesPreview").toString().contains(mariasHeadacheNotes);
                     })) != nullptr;
         })) {
-        ADD_FAILURE() << "María's headache visit never showed in her record";
+        // What the record shows instead, to tell a missing visit from a record never loaded.
+        QStringList shown;
+        road.itemWhere([&](const QQuickItem *item) {
+            const QVariant preview = item->property("notesPreview");
+            if (preview.isValid())
+                shown.append(preview.toString().left(40));
+            return false;
+        });
+        ADD_FAILURE() << "María's headache visit never showed in her record; its cards' notes: "
+                      << shown.join(QStringLiteral(" | ")).toStdString();
         return nullptr;
     }
     road.click(visitCard);

@@ -519,7 +519,7 @@ bool Road::clickText(const QString &text)
 
 bool Road::openRecordOf(const QString &patientName)
 {
-    return clickShown(patientName, [&](const QQuickItem *item) {
+    const auto sidebarRow = [&](const QQuickItem *item) {
         if (item->property("text").toString() != patientName)
             return false;
         for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
@@ -527,7 +527,24 @@ bool Road::openRecordOf(const QString &patientName)
                 return true;
         }
         return false;
-    });
+    };
+    const auto recordShown = [&] {
+        return itemWhere([&](const QQuickItem *item) {
+                   return item->objectName() == u"patientName" && item->isVisible()
+                       && item->property("text").toString() == patientName;
+               }) != nullptr;
+    };
+    // A click that lands as the list is made anew meets no row; as a doctor would, the road
+    // clicks the row again when the record has not come.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!clickShown(patientName, sidebarRow))
+            return false;
+        if (waitUntil(recordShown, std::chrono::seconds(30)))
+            return true;
+    }
+    ADD_FAILURE() << patientName.toStdString() << "'s record never opened, in "
+                  << grab(QStringLiteral("record-not-opened")).toStdString();
+    return false;
 }
 
 bool Road::clickShown(const QString &what, const std::function<bool(const QQuickItem *)> &matches)
