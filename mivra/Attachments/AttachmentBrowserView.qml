@@ -8,7 +8,7 @@ import Mivra.Attachments
 // "Attachment Storage": every stored attachment of the practice with its patient, visit date and
 // size on disk, filtered by file name and sorted by size or visit date, with the count and total
 // of what is listed. Loads each time it is shown; a row opens its visit.
-Page {
+ScreenPage {
     id: root
 
     required property AttachmentBrowserViewModel browser

@@ -6,7 +6,7 @@ import Mivra.UI
 
 // The home screen: the greeting and visit search over the day-grouped visit feed, and the agenda
 // rail on the right, after a divider.
-Page {
+ScreenPage {
     id: root
 
     required property HomeScreens screens

@@ -5,7 +5,7 @@ import Mivra.UI
 
 // The Patients directory: every patient in name order under one pinned header with the count;
 // a click opens the patient, the toolbar starts a new one.
-Page {
+ScreenPage {
     id: root
 
     required property PatientListViewModel directory

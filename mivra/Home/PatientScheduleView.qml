@@ -5,7 +5,7 @@ import Mivra.UI
 
 // The agenda screen: every open follow-up under pinned urgency headers. A click opens the
 // patient; the circle completes the follow-up at once, and its row shrinks away.
-Page {
+ScreenPage {
     id: root
 
     required property PatientScheduleViewModel schedule

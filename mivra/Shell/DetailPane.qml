@@ -111,6 +111,9 @@ Item {
         id: stack
         objectName: "detailStack"
         anchors.fill: parent
+        // A container, not a place: a screen reader would announce it, nameless, each time the
+        // focus enters a screen. Its screens stay in the accessible tree.
+        Accessible.ignored: true
         // A page over the record hides it: what it covers is neither shown nor reachable, by the
         // mouse, Tab or assistive technology.
         visible: !root.recordCovered

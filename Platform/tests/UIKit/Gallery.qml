@@ -314,6 +314,12 @@ Rectangle {
         value: "Gallery popup"
     }
 
+    // A screen, its header's heading its name.
+    ScreenPage {
+        visible: false
+        title: "Gallery screen"
+    }
+
     // A sheet made on demand while shown.
     SheetLoader {
         sourceComponent: Component {
