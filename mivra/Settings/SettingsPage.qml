@@ -43,7 +43,7 @@ Rectangle {
         const offsets = {}
         for (const frame of root.frames)
             offsets[frame.sectionId] = frame.mapToItem(column, 0, 0).y + column.y - content.contentY
-        root.page.reportOffsets(offsets)
+        root.page.reportOffsets(offsets, scrollAnimation.running)
     }
     function scrollTo(section: string, animated: bool) {
         const frame = root.frameFor(section)

@@ -79,9 +79,9 @@ void SettingsPageModel::open()
         setActiveSection(*m_initialSection);
 }
 
-void SettingsPageModel::reportOffsets(const QVariantMap &offsets)
+void SettingsPageModel::reportOffsets(const QVariantMap &offsets, bool byRailClick)
 {
-    if (m_spySuppressed || offsets.isEmpty())
+    if (m_spySuppressed || byRailClick || offsets.isEmpty())
         return;
     QList<std::pair<SettingsSection, double>> entries;
     for (auto it = offsets.cbegin(); it != offsets.cend(); ++it) {

@@ -60,7 +60,10 @@ public:
     // The page appeared: the initial section is highlighted.
     Q_INVOKABLE void open();
     // {section name: offset} of every section, whenever the column moved or resized.
-    Q_INVOKABLE void reportOffsets(const QVariantMap &offsets);
+    // `byRailClick`: the move is the scroll a rail click started, which never moves the highlight,
+    // however long it takes on a busy machine (a section near the page's end cannot reach the spy
+    // line, and the spy would take the one above it).
+    Q_INVOKABLE void reportOffsets(const QVariantMap &offsets, bool byRailClick = false);
 
 Q_SIGNALS:
     void activeSectionChanged();

@@ -62,6 +62,10 @@ TEST(SettingsPageModelTest, AClickHighlightsAtOnceAndQuietsTheSpyForItsWindow)
     EXPECT_EQ(page.activeSectionName(), QStringLiteral("storage")) << "ignored while the column scrolls";
 
     EXPECT_TRUE(waitUntil([&] { return !page.spySuppressed(); }));
+    // The click's own scroll, still under way after the quiet time (a busy machine), and ending
+    // where the section cannot reach the spy line (near the page's end).
+    page.reportOffsets({{QStringLiteral("profile"), 10.0}, {QStringLiteral("storage"), 400.0}}, true);
+    EXPECT_EQ(page.activeSectionName(), QStringLiteral("storage")) << "the click's scroll moved the highlight";
     page.reportOffsets({{QStringLiteral("profile"), 10.0}, {QStringLiteral("storage"), 400.0}});
     EXPECT_EQ(page.activeSectionName(), QStringLiteral("profile"));
 
