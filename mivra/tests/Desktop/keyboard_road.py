@@ -40,16 +40,6 @@ class DarkDesktopComputer(Computer):
             raise RoadFailure(f"computer {self.name}: the desktop's appearance setting did not start")
         self._appearance_portal = portal  # serves until its standard input closes with the road
 
-    def start(self, env=None, args=()):
-        # The leak check's suppressions: the roads' own, and those of key events still in the
-        # accessibility bridge when the keys that quit have done so (keyboard-leaks.supp).
-        suppressions = os.path.join(self.home, "leaks.supp")
-        with open(suppressions, "w") as combined:
-            for name in ("accessibility-leaks.supp", "keyboard-leaks.supp"):
-                with open(os.path.join(HERE, name)) as part:
-                    combined.write(part.read())
-        super().start({"LSAN_OPTIONS": "suppressions=" + suppressions, **(env or {})}, args)
-
 
 class Keyboard:
     """The doctor's hands on the keyboard of one computer: every press counted."""
