@@ -314,10 +314,9 @@ Rectangle {
         value: "Gallery popup"
     }
 
-    // A screen, its header's heading its name.
+    // A screen, named by its header's heading.
     ScreenPage {
         visible: false
-        title: "Gallery screen"
     }
 
     // A sheet made on demand while shown.
