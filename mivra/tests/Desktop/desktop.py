@@ -32,7 +32,9 @@ STATE_BUDGET = 120.0
 START_BUDGET = 240.0
 # Quitting: the sanitized executable's leak check runs after the windows close.
 QUIT_BUDGET = 180.0
+# The first pause of a wait, and the longest it grows to (see _wait).
 POLL = 0.1
+LONGEST_POLL = 0.8
 # How long a click is given to be answered before click_until() clicks again.
 REACTION = 5.0
 
@@ -92,16 +94,29 @@ class Portal:
         return ":".join(share + ["/usr/local/share", "/usr/share"])
 
 
-def _wait(condition, timeout, poll=POLL):
-    """Polls `condition` until it answers something true (returned) or `timeout` seconds pass (None)."""
+def _wait(condition, timeout, poll=None):
+    """Polls `condition` until it answers something true (returned) or `timeout` seconds pass (None).
+
+    Each try of most conditions walks the application's accessible tree over D-Bus, which costs
+    the sanitized application more than anything else the road asks of it. Unless a fixed `poll`
+    is given, the pause starts at POLL and grows while the state doesn't come, to LONGEST_POLL,
+    and is never shorter than the try itself took: a long wait leaves the application mostly to
+    its own work, and a state that comes at once is still seen at once."""
     deadline = time.monotonic() + timeout
+    pause = POLL if poll is None else poll
     while True:
+        began = time.monotonic()
         result = condition()
         if result:
             return result
-        if time.monotonic() >= deadline:
+        now = time.monotonic()
+        if now >= deadline:
             return None
-        time.sleep(poll)
+        if poll is None:
+            time.sleep(min(max(pause, now - began), deadline - now))
+            pause = min(pause * 1.5, LONGEST_POLL)
+        else:
+            time.sleep(poll)
 
 
 class Display:
@@ -158,6 +173,19 @@ class Display:
         if check and result.returncode != 0:
             raise RoadFailure(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
         return result.stdout.strip()
+
+    def pointer(self):
+        """Where the pointer is, (x, y)."""
+        shown = dict(line.split("=", 1) for line in self.xdotool("getmouselocation", "--shell").splitlines()
+                     if "=" in line)
+        return int(shown["X"]), int(shown["Y"])
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) and waits until it is there. xdotool's --sync waits for the
+        pointer to leave where it was and gives up only after 15 s: a pointer already there stays."""
+        x, y = int(x), int(y)
+        if self.pointer() != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -247,6 +275,8 @@ class Computer:
         self._processes = []  # helpers to end, last first
         self.process = None
         self._agent = None
+        # Requests to the AT-SPI agent by kind: how many, and the seconds they took (in the log).
+        self.asked = {}
         if chooser not in ("qt", "portal"):
             raise ValueError(f"unknown chooser {chooser!r}")
         self.chooser = chooser
@@ -416,6 +446,9 @@ class Computer:
         if not line:
             raise RoadFailure(f"computer {self.name}: the AT-SPI agent ended")
         took = time.monotonic() - asked
+        tally = self.asked.setdefault(request["op"], [0, 0.0])
+        tally[0] += 1
+        tally[1] += took
         if took > 5:  # the application kept the accessibility bus waiting: worth knowing in a log
             self.road.log(f"computer {self.name}: {request['op']} {request.get('name') or ''} took {took:.1f} s")
         return json.loads(line)
@@ -543,7 +576,7 @@ class Computer:
 
     def click_at(self, x, y, button=1):
         self.road.log(f"computer {self.name}: click at {int(x)},{int(y)}")
-        self.display.xdotool("mousemove", "--sync", int(x), int(y))
+        self.display.move_pointer(int(x), int(y))
         self.display.xdotool("click", button)
 
     def click(self, control, at=None, button=1):
@@ -570,7 +603,7 @@ class Computer:
 
     def wheel(self, x, y, clicks=1):
         """Turns the mouse wheel over (x, y): down for positive clicks, up for negative ones."""
-        self.display.xdotool("mousemove", "--sync", int(x), int(y))
+        self.display.move_pointer(int(x), int(y))
         self.display.xdotool("click", "--repeat", abs(clicks), "--delay", 50, 5 if clicks > 0 else 4)
 
     def click_beside(self, control, side, gap=4, button=1):
@@ -624,25 +657,25 @@ class Computer:
                 raise RoadFailure("the drag source did not show")
             start = (self.display.width - 24, self.display.height - 24)
             target = onto.centre
-            self.display.xdotool("mousemove", "--sync", *start)
+            self.display.move_pointer(*start)
             self.display.xdotool("mousedown", 1)
             # Steps over the way, as a hand moves: each one is an XDND position the target answers.
             steps = 12
             for step in range(1, steps + 1):
                 x = start[0] + (target[0] - start[0]) * step // steps
                 y = start[1] + (target[1] - start[1]) * step // steps
-                self.display.xdotool("mousemove", "--sync", x, y)
+                self.display.move_pointer(x, y)
             # Wiggles over the target until it shows it would take the drop.
             wiggle = [0]
 
             def over():
                 wiggle[0] = 1 - wiggle[0]
-                self.display.xdotool("mousemove", "--sync", target[0] + wiggle[0], target[1])
+                self.display.move_pointer(target[0] + wiggle[0], target[1])
                 return while_over() if while_over else True
             if while_over and not _wait(over, STATE_BUDGET):
                 self.display.xdotool("mouseup", 1)
                 raise self.failure(what)
-            self.display.xdotool("mousemove", "--sync", *target)
+            self.display.move_pointer(*target)
             self.display.xdotool("mouseup", 1)
             outcome = _wait(lambda: source.poll() is not None, STATE_BUDGET)
             if not outcome:
@@ -735,6 +768,10 @@ class Computer:
 
     def _end_agent(self):
         if self._agent is not None:
+            if self.asked:
+                self.road.log(f"computer {self.name}: AT-SPI requests " + ", ".join(
+                    f"{op} {count} ({seconds:.0f} s)" for op, (count, seconds) in sorted(self.asked.items())))
+                self.asked = {}
             self._agent.stdin.close()
             try:
                 self._agent.wait(10)

@@ -572,7 +572,7 @@ def road(road):
     road.computers.append(a)
     k = Keyboard(a)
     # The pointer rests in a corner, off the window's controls: one under it is raised as hovered.
-    a.display.xdotool("mousemove", "--sync", SIZE[0] - 1, 0)
+    a.display.move_pointer(SIZE[0] - 1, 0)
     skip_the_wizard(k)
     wizard = k.total()
     a.resize(*SIZE)

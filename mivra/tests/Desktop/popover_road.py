@@ -191,7 +191,7 @@ def no_tooltip_over_the_date_editor(a):
     would cover the editor's lower edge."""
     date = a.wait_for(visit_date(a), match="contains")
     hint = a.tr("Mivra", "Click to change date")
-    a.display.xdotool("mousemove", "--sync", *date.centre)
+    a.display.move_pointer(*date.centre)
     a.wait_for(hint)
     before = a.find_all(limit=5000)
     a.click(date)

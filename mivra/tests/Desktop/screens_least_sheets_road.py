@@ -155,7 +155,7 @@ def start(road):
     os.makedirs(documents, exist_ok=True)
     with open(os.path.join(documents, FILE), "wb") as pdf:
         pdf.write(PDF)
-    a.display.xdotool("mousemove", "--sync", SCREEN[0] - 1, SCREEN[1] - 1)
+    a.display.move_pointer(SCREEN[0] - 1, SCREEN[1] - 1)
     skip = a.wait_for(a.tr("OnboardingWizard", "Skip for now"), "push button")
     tap(a, skip, lambda: a.find(a.tr("SidebarView", "Search patients"), "text"), "the main window")
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")
@@ -332,7 +332,7 @@ def storage_browser(a):
         expect(within(control.rect, WINDOW), f"the storage browser's {control} lies beyond the window")
     # The name is longer than the row: the pointer resting on the row shows it whole.
     x, y = row.centre
-    a.display.xdotool("mousemove", "--sync", int(x * SCALE), int(y * SCALE))
+    a.display.move_pointer(int(x * SCALE), int(y * SCALE))
     a.wait_for(FILE + "\n", match="contains", where=lambda c: c.rect and c.rect[2] > 0 and c.name.startswith(FILE + "\n"))
     a.screenshot("storage-browser-whole-name")
     return row

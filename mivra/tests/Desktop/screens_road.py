@@ -520,7 +520,7 @@ def claims_at_scale(road, language, appearance):
     road.computers.append(a)
     tr = lambda context, english: a.tr(context, english)  # noqa: E731
     tag = f"{language}-{appearance}"
-    a.display.xdotool("mousemove", "--sync", SCREEN[0] - 1, SCREEN[1] - 1)
+    a.display.move_pointer(SCREEN[0] - 1, SCREEN[1] - 1)
     skip = a.wait_for(tr("OnboardingWizard", "Skip for now"), "push button")
     tap(a, skip, lambda: a.find(tr("SidebarView", "Search patients"), "text"), "the main window")
     a.wait_until(lambda: len(a.windows()) == 1, "the wizard's window to close")

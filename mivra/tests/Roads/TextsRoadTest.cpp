@@ -136,6 +136,10 @@ TEST_P(TextsRoadTest, TheSettingsAndTheExportSheetReadWhole)
     QQuickItem *section = road.waitForItem(QStringLiteral("railRow:backupRecovery"));
     ASSERT_NE(section, nullptr);
     road.click(section);
+    // The rail shows the section chosen at once; when it doesn't, the click was lost, and what
+    // follows would only fail further on without saying so.
+    ASSERT_TRUE(road.waitUntil([&] { return section->property("active").toBool(); }))
+        << "the rail never showed the section clicked, in " << road.grab(QStringLiteral("rail-click-lost")).toStdString();
     ASSERT_NE(road.waitForItem(QStringLiteral("archiveRow")), nullptr);
     road.shoot(shot("texts-settings-backups"));
     QStringList cut = cutTexts(road.item(QStringLiteral("archiveRow")));
