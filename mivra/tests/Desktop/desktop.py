@@ -453,11 +453,13 @@ class Computer:
             self.road.log(f"computer {self.name}: {request['op']} {request.get('name') or ''} took {took:.1f} s")
         return json.loads(line)
 
-    def find_all(self, name=None, role=None, match="exact", showing=True, limit=50):
+    def find_all(self, name=None, role=None, match="exact", showing=True, limit=50, details=None):
         """The shown controls with this accessible name (exact, "contains" or "regex") and role
-        (AT-SPI's role name: "push button", "text", "check box", "label", "menu item", ...)."""
+        (AT-SPI's role name: "push button", "text", "check box", "label", "menu item", ...).
+        `details`: which of "rect", "description", "text", "value" and "actions" to read besides
+        the name, role and states (by default all; each costs the application calls of its own)."""
         answer = self._ask({"op": "find", "name": name, "role": role, "match": match,
-                            "showing": showing, "limit": limit})
+                            "showing": showing, "limit": limit, "details": details})
         return [Control(self, node) for node in answer.get("nodes", [])]
 
     def focused(self, skip_roles=()):

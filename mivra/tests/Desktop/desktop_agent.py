@@ -25,17 +25,16 @@ import pyatspi  # noqa: E402
 Atspi.set_timeout(60000, 120000)
 
 _nodes = {}  # id -> accessible, for later requests about a found node
-_next_id = [1]
+_ids = {}  # accessible -> id
 _app = [None]
 
 
 def _remember(accessible):
-    for key, known in _nodes.items():
-        if known == accessible:
-            return key
-    key = _next_id[0]
-    _next_id[0] += 1
-    _nodes[key] = accessible
+    key = _ids.get(accessible)
+    if key is None:
+        key = len(_nodes) + 1
+        _nodes[key] = accessible
+        _ids[accessible] = key
     return key
 
 
@@ -62,8 +61,9 @@ def _application(pid):
     return None
 
 
-def _states(accessible):
-    state_set = accessible.getState()
+def _states(accessible, state_set=None):
+    if state_set is None:
+        state_set = accessible.getState()
     return sorted(pyatspi.stateToString(state).replace(" ", "-")
                   for state in state_set.getStates())
 
@@ -90,18 +90,27 @@ def _value(accessible):
         return None
 
 
-def _describe(accessible, with_details=True):
+# What a found node tells beyond its name, role and states, each read with calls of its own to
+# the application: a request may ask for fewer.
+DETAILS = ("rect", "description", "text", "value", "actions")
+
+
+def _describe(accessible, details=DETAILS, state_set=None):
     node = {
         "id": _remember(accessible),
         "name": accessible.name or "",
         "role": accessible.getRoleName(),
-        "states": _states(accessible),
+        "states": _states(accessible, state_set),
     }
-    if with_details:
+    if "rect" in details:
         node["rect"] = _rect(accessible)
+    if "description" in details:
         node["description"] = accessible.description or ""
+    if "text" in details:
         node["text"] = _text(accessible)
+    if "value" in details:
         node["value"] = _value(accessible)
+    if "actions" in details:
         try:
             node["actions"] = [accessible.queryAction().getName(i)
                                for i in range(accessible.queryAction().nActions)]
@@ -111,7 +120,8 @@ def _describe(accessible, with_details=True):
 
 
 def _walk(root, showing_only):
-    """Every accessible below root (depth first), skipping subtrees that are not shown."""
+    """Every accessible below root (depth first) with its state set when it was read (else None),
+    skipping subtrees that are not shown."""
     stack = [root]
     while stack:
         accessible = stack.pop()
@@ -127,16 +137,17 @@ def _walk(root, showing_only):
                 continue
             if child is None:
                 continue
+            state_set = None
             if showing_only:
                 try:
-                    if not child.getState().contains(pyatspi.STATE_SHOWING):
+                    state_set = child.getState()
+                    if not state_set.contains(pyatspi.STATE_SHOWING):
                         continue
                 except GLib.GError:
                     continue
-            children.append(child)
-        for child in children:
-            yield child
-        stack.extend(reversed(children))
+            children.append((child, state_set))
+        yield from children
+        stack.extend(reversed([child for child, _ in children]))
 
 
 def _matches(value, wanted, match):
@@ -156,14 +167,15 @@ def _find(pid, request):
     name, role = request.get("name"), request.get("role")
     match = request.get("match", "exact")
     limit = request.get("limit", 50)
+    details = request.get("details") or DETAILS
     found = []
-    for accessible in _walk(app, request.get("showing", True)):
+    for accessible, state_set in _walk(app, request.get("showing", True)):
         try:
             if role is not None and accessible.getRoleName() != role:
                 continue
             if not _matches(accessible.name or "", name, match):
                 continue
-            found.append(_describe(accessible))
+            found.append(_describe(accessible, details, state_set))
         except GLib.GError:
             continue
         if len(found) >= limit:
@@ -179,7 +191,7 @@ def _groups(pid, request):
         return {"groups": []}
     roles = set(request.get("roles") or ())
     groups = []
-    for accessible in [app, *_walk(app, True)]:
+    for accessible in [app, *(accessible for accessible, _ in _walk(app, True))]:
         members = []
         try:
             for index in range(accessible.childCount):
@@ -191,7 +203,7 @@ def _groups(pid, request):
         except GLib.GError:
             continue
         if len(members) > 1:
-            groups.append({"holder": _describe(accessible, with_details=False), "members": members})
+            groups.append({"holder": _describe(accessible, details=()), "members": members})
     return {"groups": groups}
 
 
@@ -201,9 +213,9 @@ def _tree(pid):
         return {"tree": "(the application is not on the accessibility bus)"}
     lines = []
 
-    def visit(accessible, depth):
+    def visit(accessible, depth, state_set=None):
         try:
-            node = _describe(accessible)
+            node = _describe(accessible, ("rect", "text"), state_set)
         except GLib.GError:
             return
         rect = node["rect"]
@@ -225,8 +237,9 @@ def _tree(pid):
         for index in range(count):
             try:
                 child = accessible.getChildAtIndex(index)
-                if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
-                    visit(child, depth + 1)
+                state_set = child.getState() if child is not None else None
+                if state_set is not None and state_set.contains(pyatspi.STATE_SHOWING):
+                    visit(child, depth + 1, state_set)
             except GLib.GError:
                 continue
 
@@ -268,9 +281,9 @@ def _focused(pid, request):
     if app is None:
         return {"nodes": []}
     focused = None
-    for accessible in _walk(app, True):
+    for accessible, state_set in _walk(app, True):
         try:
-            if accessible.getState().contains(pyatspi.STATE_FOCUSED) and accessible.getRoleName() not in skip:
+            if state_set.contains(pyatspi.STATE_FOCUSED) and accessible.getRoleName() not in skip:
                 focused = accessible
         except GLib.GError:
             continue

@@ -28,7 +28,7 @@ def state(computer):
     """What a stray click could change: every shown control's role, name, text and checked or
     selected state, not its place; and the text fields that have the keyboard (a stray click there
     puts the caret in the doctor's notes)."""
-    controls = computer.find_all(limit=5000)
+    controls = computer.find_all(limit=5000, details=("text",))
     return (sorted((c.role, c.name, c.text or "", "checked" in c.states, "selected" in c.states) for c in controls),
             {(c.name, c.text or "") for c in controls if c.role == "text" and c.focused})
 
