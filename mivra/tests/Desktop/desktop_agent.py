@@ -167,7 +167,7 @@ def _find(pid, request):
     name, role = request.get("name"), request.get("role")
     match = request.get("match", "exact")
     limit = request.get("limit", 50)
-    details = request.get("details") or DETAILS
+    details = DETAILS if request.get("details") is None else request["details"]
     found = []
     for accessible, state_set in _walk(app, request.get("showing", True)):
         try:

@@ -138,7 +138,8 @@ TEST_P(TextsRoadTest, TheSettingsAndTheExportSheetReadWhole)
     road.click(section);
     // The rail shows the section chosen at once; when it doesn't, the click was lost, and what
     // follows would only fail further on without saying so.
-    ASSERT_TRUE(road.waitUntil([&] { return section->property("active").toBool(); }))
+    const QPointer<QQuickItem> row(section);
+    ASSERT_TRUE(road.waitUntil([&] { return row && row->property("active").toBool(); }))
         << "the rail never showed the section clicked, in " << road.grab(QStringLiteral("rail-click-lost")).toStdString();
     ASSERT_NE(road.waitForItem(QStringLiteral("archiveRow")), nullptr);
     road.shoot(shot("texts-settings-backups"));
