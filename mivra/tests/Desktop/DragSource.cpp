@@ -1,8 +1,9 @@
 // The far end of a desktop road's file drop: a small window that, when pressed, drags the files
 // named on its command line as a file manager does (text/uri-list over XDND), so that a real
-// pointer moved by xdotool carries them onto the application. Prints "ready" once shown and the
-// drop's outcome ("copy", "move", "link" or "ignored") when the drag ends, and exits once the
-// target is done with the drop.
+// pointer moved by xdotool carries them onto the application. Prints "ready" once shown,
+// "offered <action>" each time the window under the pointer answers with another action it would
+// take, the drop's outcome ("copy", "move", "link" or "ignored") when the drag ends, and exits
+// once the target is done with the drop.
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -15,6 +16,14 @@
 #include <cstdio>
 
 namespace {
+
+const char *actionName(Qt::DropAction action)
+{
+    return action == Qt::CopyAction   ? "copy"
+           : action == Qt::MoveAction ? "move"
+           : action == Qt::LinkAction ? "link"
+                                      : "ignored";
+}
 
 class DragSourceWindow : public QRasterWindow
 {
@@ -53,12 +62,14 @@ protected:
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
         QObject::connect(drag, &QObject::destroyed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        // The target's answer to the pointer's last position: a button released before it came
+        // would drop where the target has not yet said it takes anything.
+        QObject::connect(drag, &QDrag::actionChanged, drag, [](Qt::DropAction action) {
+            std::printf("offered %s\n", actionName(action));
+            std::fflush(stdout);
+        });
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-        const char *outcome = action == Qt::CopyAction ? "copy"
-                              : action == Qt::MoveAction ? "move"
-                              : action == Qt::LinkAction ? "link"
-                                                         : "ignored";
-        std::puts(outcome);
+        std::puts(actionName(action));
         std::fflush(stdout);
     }
 

@@ -18,6 +18,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -92,6 +93,31 @@ class Portal:
     def data_dirs(self):
         share = [] if self.root == "/" else [os.path.join(self.root, "usr/share")]
         return ":".join(share + ["/usr/local/share", "/usr/share"])
+
+
+class _Lines:
+    """The lines a child process prints, read as they come by a thread of their own, so that a
+    road can look at what has come so far without blocking on what hasn't."""
+
+    def __init__(self, stream):
+        self._lines = []
+        self._lock = threading.Lock()
+        self._thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._thread.start()
+
+    def _read(self, stream):
+        for line in stream:
+            with self._lock:
+                self._lines.append(line.strip())
+
+    def so_far(self):
+        with self._lock:
+            return list(self._lines)
+
+    def ended(self, timeout):
+        """Whether the stream has ended (the process closed it) within `timeout` seconds."""
+        self._thread.join(timeout)
+        return not self._thread.is_alive()
 
 
 def _wait(condition, timeout, poll=None):
@@ -654,8 +680,10 @@ class Computer:
         source = subprocess.Popen([self.road.drag_source, *map(os.path.abspath, paths)],
                                   env={**self._env, "QT_QPA_PLATFORM": "xcb"}, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        lines = _Lines(source.stdout)
         try:
-            if source.stdout.readline().strip() != "ready":
+            if not _wait(lambda: lines.so_far() or source.poll() is not None, START_BUDGET) \
+                    or lines.so_far()[:1] != ["ready"]:
                 raise RoadFailure("the drag source did not show")
             start = (self.display.width - 24, self.display.height - 24)
             target = onto.centre
@@ -667,22 +695,28 @@ class Computer:
                 x = start[0] + (target[0] - start[0]) * step // steps
                 y = start[1] + (target[1] - start[1]) * step // steps
                 self.display.move_pointer(x, y)
-            # Wiggles over the target until it shows it would take the drop.
+
+            def offered():
+                answers = [line.split(" ", 1)[1] for line in lines.so_far() if line.startswith("offered ")]
+                return answers[-1] if answers else "ignored"
+            # Wiggles over the target until it has answered that it takes the drop (and shows it
+            # would, when asked): a button released before the answer came drops nothing.
             wiggle = [0]
 
-            def over():
+            def taken():
+                if offered() != "ignored" and (while_over() if while_over else True):
+                    return True
                 wiggle[0] = 1 - wiggle[0]
                 self.display.move_pointer(target[0] + wiggle[0], target[1])
-                return while_over() if while_over else True
-            if while_over and not _wait(over, STATE_BUDGET):
+                return False
+            if not _wait(taken, STATE_BUDGET) and while_over and not while_over():
                 self.display.xdotool("mouseup", 1)
                 raise self.failure(what)
-            self.display.move_pointer(*target)
             self.display.xdotool("mouseup", 1)
-            outcome = _wait(lambda: source.poll() is not None, STATE_BUDGET)
-            if not outcome:
+            if not lines.ended(STATE_BUDGET):
                 raise self.failure("the drag to end")
-            return source.stdout.readline().strip()
+            outcomes = [line for line in lines.so_far()[1:] if not line.startswith("offered ")]
+            return outcomes[-1] if outcomes else ""
         finally:
             if source.poll() is None:
                 source.kill()
