@@ -19,7 +19,7 @@ from desktop import expect, run
 from chooser_road import section
 from doctor_road import Window
 from insurance_road import choose_an_added_insurer
-from popover_road import SETTLE, SIDES, changes, new_patient, point_beside, popup, state
+from popover_road import SETTLE, SIDES, changes, new_patient, point_beside, popup, quiet_state, state
 
 
 def settled_changes(computer, before):
@@ -49,7 +49,7 @@ def beside_popup(computer, label, opener):
         if sides is not None and side not in sides:
             continue
         before_controls = computer.find_all(limit=5000)
-        before = state(computer)
+        before = quiet_state(computer)
         card = computer.click_until(opener(), lambda: popup(computer, before_controls), f"the {label} to open")
         if sides is None:
             beside = {name: point_beside(card, name, before_controls) for name in SIDES}
@@ -82,7 +82,7 @@ def beside_sheet(computer, label, card, behind, opened_from=None):
     is as it was before it opened."""
     over = 0
     for side in SIDES:
-        before = state(computer)
+        before = quiet_state(computer)
         point, under = point_beside(card.refresh(), side, behind)
         if not on_screen(computer, point):
             continue
@@ -256,7 +256,7 @@ def settings_page(a):
         section(a, where)
         a.screenshot(f"settings-{where.split()[0].lower()}")
         behind = a.find_all(limit=5000)
-        opened_from = state(a)
+        opened_from = quiet_state(a)
         button = a.wait_until(lambda: next((c for c in behind if c.role == "push button" and c.name in openers
                                             and c.enabled and c.rect), None), f"the settings' {openers[0]}")
         card = a.click_until(button, lambda: new_sheet(a, behind), f"the {label} to open")

@@ -155,10 +155,15 @@ def export_sheet_buttons(a):
 
 
 def section(a, title):
-    """The settings page scrolled to its section `title`, from the settings' rail."""
-    a.click(a.wait_for(a.tr("SettingsPage", title), "push button"))
-    a.wait_until(lambda: "selected" in a.find(a.tr("SettingsPage", title), "push button").refresh().states,
-                 f"the settings at {title}")
+    """The settings page scrolled to its section `title`, from the settings' rail, and come to rest."""
+    name = a.tr("SettingsPage", title)
+    rail = a.wait_for(name, "push button")
+    a.click(rail)
+    a.wait_until(lambda: "selected" in rail.refresh().states, f"the settings at {title}")
+    # The section's title on the page, right of the rail.
+    heading = lambda: next((label for label in a.find_all(name, "label", limit=10, details=("rect",))  # noqa: E731
+                            if label.rect and label.rect[0] >= rail.rect[0] + rail.rect[2]), None)
+    a.wait_at_rest(heading, f"the section {title} at rest on the page")
 
 
 def choosers_of_the_visit_and_desk(a):

@@ -523,6 +523,21 @@ class Computer:
             raise self.failure(what)
         return result
 
+    def wait_at_rest(self, find, what, timeout=STATE_BUDGET, still=0.3):
+        """The control `find()` answers, once it has stood in one place for `still` seconds: a page
+        scrolling to it smoothly would move it from under a click."""
+        seen = [None, 0.0]  # where it stood, since when
+
+        def rests():
+            control = find()
+            rect = control.rect if control else None
+            now = time.monotonic()
+            if rect is None or rect != seen[0]:
+                seen[:] = [rect, now]
+                return None
+            return control if now - seen[1] >= still else None
+        return self.wait_until(rests, what, timeout)
+
     def tree(self):
         """The shown accessible tree, one control a line."""
         return self._ask({"op": "tree"}).get("tree", "")

@@ -1,12 +1,20 @@
 """The AT-SPI side of one computer of a desktop road.
 
-pyatspi speaks to the accessibility bus of the session bus it finds at its start, so each computer
-(its own session bus) gets one agent process. The road sends it one JSON request a line on stdin
-and reads one JSON answer a line on stdout. Run by Debian's /usr/bin/python3 (python3-pyatspi).
+Each computer has its own session bus, and with it its own accessibility bus, so each gets one
+agent process. The road sends it one JSON request a line on stdin and reads one JSON answer a line
+on stdout. Run by Debian's /usr/bin/python3 (python3-gi, python3-pyatspi).
 
-Requests: {"op": "find", "name", "role", "match", "showing", "limit"}, {"op": "node", "id"},
+Requests: {"op": "find", "name", "role", "match", "showing", "limit", "details"}, {"op": "node", "id"},
 {"op": "tree"}, {"op": "action", "id", "action"}, {"op": "app"}, {"op": "focused", "skip_roles"},
 {"op": "listen"}, {"op": "groups", "roles"}.
+
+The tree is read over the accessibility bus directly, as a screen reader's own calls would read it,
+not through libatspi's objects: those, with nothing cached (a road's application changes under its
+eyes), ask the application again for a node's states at every look at them and for its interfaces
+before every interface call, several times the calls a walk needs. Each call a sanitized
+application answers costs it, and the bus, more than anything else the road asks of them. The
+calls of one depth of the tree are sent together and their answers awaited together. libatspi is
+still what listens to the application's events.
 """
 
 import json
@@ -16,78 +24,166 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
 
 # A sanitized application on a busy host can take long to answer one call; the road's deadlines
 # decide when waiting ends, not a D-Bus time-out.
-Atspi.set_timeout(60000, 120000)
+CALL_TIMEOUT_MS = 120000
+Atspi.set_timeout(60000, CALL_TIMEOUT_MS)
 
-_nodes = {}  # id -> accessible, for later requests about a found node
-_ids = {}  # accessible -> id
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+PROPERTIES = "org.freedesktop.DBus.Properties"
+ROOT_PATH = "/org/a11y/atspi/accessible/root"
+NULL_PATH = "/org/a11y/atspi/null"
+
+# Names as libatspi gives them: roles "push button", states "multi-line".
+ROLE_NAMES = {int(role): Atspi.role_get_name(role) for role in map(Atspi.Role, range(int(Atspi.Role.LAST_DEFINED)))}
+STATE_NAMES = {int(state): pyatspi.stateToString(state).replace(" ", "-")
+               for state in map(Atspi.StateType, range(int(Atspi.StateType.LAST_DEFINED)))}
+SHOWING = int(Atspi.StateType.SHOWING)
+FOCUSED = int(Atspi.StateType.FOCUSED)
+
+
+def _connect():
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, CALL_TIMEOUT_MS, None).unpack()[0]
+    return Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+
+_bus = [None]
+
+
+def _calls(requests):
+    """Sends every call at once and answers their unpacked replies in order (None for a call that
+    failed: a node gone meanwhile). A request: ((bus name, path), interface, method, args, reply)."""
+    if _bus[0] is None:
+        _bus[0] = _connect()
+    replies = [None] * len(requests)
+    pending = [len(requests)]
+
+    def answered(connection, result, index):
+        pending[0] -= 1
+        try:
+            replies[index] = connection.call_finish(result).unpack()
+        except GLib.Error:
+            pass
+    for index, ((bus_name, path), interface, method, args, reply) in enumerate(requests):
+        _bus[0].call(bus_name, path, interface, method, args, GLib.VariantType(reply), Gio.DBusCallFlags.NONE,
+                     CALL_TIMEOUT_MS, None, answered, index)
+    context = GLib.MainContext.default()
+    while pending[0]:
+        context.iteration(True)
+    return replies
+
+
+def _call(node, interface, method, args, reply):
+    return _calls([(node, interface, method, args, reply)])[0]
+
+
+def _property(node, interface, name):
+    return (node, PROPERTIES, "Get", GLib.Variant("(ss)", (interface, name)), "(v)")
+
+
+def _state_bits(reply):
+    """The states of a GetState reply as a set of numbers."""
+    low, high = reply[0][0], reply[0][1]
+    bits = low | (high << 32)
+    return {state for state in range(64) if bits & (1 << state)}
+
+
+_nodes = {}  # id -> (bus name, path), for later requests about a found node
+_ids = {}  # (bus name, path) -> id
 _app = [None]
 
 
-def _remember(accessible):
-    key = _ids.get(accessible)
+def _remember(node):
+    key = _ids.get(node)
     if key is None:
         key = len(_nodes) + 1
-        _nodes[key] = accessible
-        _ids[accessible] = key
+        _nodes[key] = node
+        _ids[node] = key
     return key
 
 
 def _application(pid):
-    """The application with this process id on the bus, or None while it has not registered."""
-    if _app[0] is not None:
-        try:
-            if _app[0].get_process_id() == pid:
-                return _app[0]
-        except GLib.GError:
-            pass
-        _app[0] = None
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        try:
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == pid:
-                # Values change under the road's eyes: read them from the application each time.
-                app.set_cache_mask(Atspi.Cache.NONE)
-                _app[0] = app
-                return app
-        except GLib.GError:
-            continue
-    return None
+    """The application's root with this process id on the bus, or None while it has not
+    registered. An agent serves one process: once found, it is kept."""
+    if _app[0] is None:
+        registry = ("org.a11y.atspi.Registry", ROOT_PATH)
+        apps = _call(registry, ACCESSIBLE, "GetChildren", None, "(a(so))")
+        for bus_name, _path in (apps[0] if apps else []):
+            owner = _call(("org.freedesktop.DBus", "/org/freedesktop/DBus"), "org.freedesktop.DBus",
+                          "GetConnectionUnixProcessID", GLib.Variant("(s)", (bus_name,)), "(u)")
+            if owner and owner[0] == pid:
+                _app[0] = (bus_name, ROOT_PATH)
+                break
+    return _app[0]
 
 
-def _states(accessible, state_set=None):
-    if state_set is None:
-        state_set = accessible.getState()
-    return sorted(pyatspi.stateToString(state).replace(" ", "-")
-                  for state in state_set.getStates())
+class Tree:
+    """The application's accessible tree below its root as read in one go: for each node its
+    children (those shown, when only shown ones are asked for) and its states; roles and names
+    are read on demand, for every node that needs them at once."""
 
+    def __init__(self, root, showing_only):
+        self.root = root
+        self.children = {}
+        self.states = {}
+        self.roles = {}
+        self.names = {}
+        level = [root]
+        while level:
+            replies = _calls([(node, ACCESSIBLE, "GetChildren", None, "(a(so))") for node in level])
+            below = []
+            for node, reply in zip(level, replies):
+                kids = [tuple(child) for child in (reply[0] if reply else []) if child[1] != NULL_PATH]
+                self.children[node] = kids
+                below.extend(kids)
+            replies = _calls([(node, ACCESSIBLE, "GetState", None, "(au)") for node in below])
+            level = []
+            for node, reply in zip(below, replies):
+                if reply is None:
+                    continue
+                states = _state_bits(reply)
+                if showing_only and SHOWING not in states:
+                    continue
+                self.states[node] = states
+                level.append(node)
+        for node, kids in self.children.items():
+            self.children[node] = [kid for kid in kids if kid in self.states]
 
-def _rect(accessible):
-    try:
-        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return [extents.x, extents.y, extents.width, extents.height]
-    except (NotImplementedError, GLib.GError):
-        return None
+    def nodes(self):
+        """Every node below the root, in the order a search meets them: a node's children one after
+        another, then the children of each of them in turn, depth first."""
+        stack = [self.root]
+        while stack:
+            kids = self.children.get(stack.pop(), [])
+            yield from kids
+            stack.extend(reversed(kids))
 
+    def outline(self):
+        """The root and every node below it with its depth, each before its children, as an outline
+        shows them."""
+        stack = [(self.root, 0)]
+        while stack:
+            node, depth = stack.pop()
+            yield node, depth
+            stack.extend((kid, depth + 1) for kid in reversed(self.children.get(node, [])))
 
-def _text(accessible):
-    try:
-        return accessible.queryText().getText(0, -1)
-    except (NotImplementedError, GLib.GError):
-        return None
+    def read_roles(self, nodes):
+        nodes = [node for node in nodes if node not in self.roles]
+        for node, reply in zip(nodes, _calls([(node, ACCESSIBLE, "GetRole", None, "(u)") for node in nodes])):
+            self.roles[node] = ROLE_NAMES.get(reply[0], "unknown") if reply else None
 
-
-def _value(accessible):
-    try:
-        return accessible.queryValue().currentValue
-    except (NotImplementedError, GLib.GError):
-        return None
+    def read_names(self, nodes):
+        nodes = [node for node in nodes if node not in self.names]
+        for node, reply in zip(nodes, _calls([_property(node, ACCESSIBLE, "Name") for node in nodes])):
+            self.names[node] = reply[0] if reply else None
 
 
 # What a found node tells beyond its name, role and states, each read with calls of its own to
@@ -95,59 +191,65 @@ def _value(accessible):
 DETAILS = ("rect", "description", "text", "value", "actions")
 
 
-def _describe(accessible, details=DETAILS, state_set=None):
-    node = {
-        "id": _remember(accessible),
-        "name": accessible.name or "",
-        "role": accessible.getRoleName(),
-        "states": _states(accessible, state_set),
-    }
-    if "rect" in details:
-        node["rect"] = _rect(accessible)
-    if "description" in details:
-        node["description"] = accessible.description or ""
-    if "text" in details:
-        node["text"] = _text(accessible)
-    if "value" in details:
-        node["value"] = _value(accessible)
-    if "actions" in details:
-        try:
-            node["actions"] = [accessible.queryAction().getName(i)
-                               for i in range(accessible.queryAction().nActions)]
-        except (NotImplementedError, GLib.GError):
-            node["actions"] = []
-    return node
-
-
-def _walk(root, showing_only):
-    """Every accessible below root (depth first) with its state set when it was read (else None),
-    skipping subtrees that are not shown."""
-    stack = [root]
-    while stack:
-        accessible = stack.pop()
-        try:
-            count = accessible.childCount
-        except GLib.GError:
+def _describe_all(nodes, details=DETAILS, tree=None):
+    """The nodes as the road reads them, with the details asked for; the states, role and name
+    known from `tree` are not read again. A node gone meanwhile is left out."""
+    known = tree.states if tree else {}
+    first = []
+    for node in nodes:
+        first.append((node, ACCESSIBLE, "GetInterfaces", None, "(as)"))
+        first.append((node, ACCESSIBLE, "GetRole", None, "(u)") if not tree or node not in tree.roles
+                     else None)
+        first.append(_property(node, ACCESSIBLE, "Name") if not tree or node not in tree.names else None)
+        first.append((node, ACCESSIBLE, "GetState", None, "(au)") if node not in known else None)
+        first.append(_property(node, ACCESSIBLE, "Description") if "description" in details else None)
+    asked = [request for request in first if request is not None]
+    replies = iter(_calls(asked))
+    answers = [next(replies) if request is not None else None for request in first]
+    described, second = [], []
+    for index, node in enumerate(nodes):
+        interfaces, role, name, states, description = answers[index * 5:index * 5 + 5]
+        role = tree.roles[node] if role is None and tree and node in tree.roles else \
+            (ROLE_NAMES.get(role[0], "unknown") if role else None)
+        name = tree.names[node] if name is None and tree and node in tree.names else (name[0] if name else None)
+        states = known[node] if node in known else (_state_bits(states) if states else None)
+        if interfaces is None or role is None or name is None or states is None:
             continue
-        children = []
-        for index in range(count):
-            try:
-                child = accessible.getChildAtIndex(index)
-            except GLib.GError:
-                continue
-            if child is None:
-                continue
-            state_set = None
-            if showing_only:
-                try:
-                    state_set = child.getState()
-                    if not state_set.contains(pyatspi.STATE_SHOWING):
-                        continue
-                except GLib.GError:
-                    continue
-            children.append((child, state_set))
-        yield from children
-        stack.extend(reversed([child for child, _ in children]))
+        interfaces = set(interfaces[0])
+        entry = {"id": _remember(node), "name": name, "role": role,
+                 "states": sorted(STATE_NAMES.get(state, str(state)) for state in states)}
+        if "rect" in details:
+            entry["rect"] = None
+            if "org.a11y.atspi.Component" in interfaces:
+                second.append((entry, "rect", (node, "org.a11y.atspi.Component", "GetExtents",
+                                               GLib.Variant("(u)", (0,)), "((iiii))")))
+        if "description" in details:
+            entry["description"] = description[0] if description else ""
+        if "text" in details:
+            entry["text"] = None
+            if "org.a11y.atspi.Text" in interfaces:
+                second.append((entry, "text", (node, "org.a11y.atspi.Text", "GetText",
+                                               GLib.Variant("(ii)", (0, -1)), "(s)")))
+        if "value" in details:
+            entry["value"] = None
+            if "org.a11y.atspi.Value" in interfaces:
+                second.append((entry, "value", _property(node, "org.a11y.atspi.Value", "CurrentValue")))
+        if "actions" in details:
+            entry["actions"] = []
+            if "org.a11y.atspi.Action" in interfaces:
+                second.append((entry, "actions", (node, "org.a11y.atspi.Action", "GetActions", None,
+                                                  "(a(sss))")))
+        described.append(entry)
+    for (entry, key, _request), reply in zip(second, _calls([request for _, _, request in second])):
+        if reply is None:
+            continue
+        if key == "rect":
+            entry[key] = list(reply[0])
+        elif key == "actions":
+            entry[key] = [action[0] for action in reply[0]]
+        else:
+            entry[key] = reply[0]
+    return described
 
 
 def _matches(value, wanted, match):
@@ -168,19 +270,15 @@ def _find(pid, request):
     match = request.get("match", "exact")
     limit = request.get("limit", 50)
     details = DETAILS if request.get("details") is None else request["details"]
-    found = []
-    for accessible, state_set in _walk(app, request.get("showing", True)):
-        try:
-            if role is not None and accessible.getRoleName() != role:
-                continue
-            if not _matches(accessible.name or "", name, match):
-                continue
-            found.append(_describe(accessible, details, state_set))
-        except GLib.GError:
-            continue
-        if len(found) >= limit:
-            break
-    return {"nodes": found, "registered": True}
+    tree = Tree(app, request.get("showing", True))
+    candidates = list(tree.nodes())
+    if role is not None:
+        tree.read_roles(candidates)
+        candidates = [node for node in candidates if tree.roles[node] == role]
+    tree.read_names(candidates)
+    found = [node for node in candidates
+             if tree.names[node] is not None and _matches(tree.names[node], name, match)][:limit]
+    return {"nodes": _describe_all(found, details, tree), "registered": True}
 
 
 def _groups(pid, request):
@@ -190,60 +288,46 @@ def _groups(pid, request):
     if app is None:
         return {"groups": []}
     roles = set(request.get("roles") or ())
+    tree = Tree(app, True)
+    tree.read_roles(tree.nodes())
     groups = []
-    for accessible in [app, *(accessible for accessible, _ in _walk(app, True))]:
-        members = []
-        try:
-            for index in range(accessible.childCount):
-                child = accessible.getChildAtIndex(index)
-                if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
-                    continue
-                if child.getRoleName() in roles:
-                    members.append(_describe(child))
-        except GLib.GError:
-            continue
+    for holder in [app, *tree.nodes()]:
+        members = [child for child in tree.children.get(holder, []) if tree.roles.get(child) in roles]
         if len(members) > 1:
-            groups.append({"holder": _describe(accessible, details=()), "members": members})
-    return {"groups": groups}
+            groups.append((holder, members))
+    answer = []
+    for holder, members in groups:
+        described = _describe_all(members, DETAILS, tree)
+        holder = _describe_all([holder], (), tree)
+        if holder and len(described) > 1:
+            answer.append({"holder": holder[0], "members": described})
+    return {"groups": answer}
 
 
 def _tree(pid):
     app = _application(pid)
     if app is None:
         return {"tree": "(the application is not on the accessibility bus)"}
+    tree = Tree(app, True)
+    outline = list(tree.outline())
+    described = {entry["id"]: entry for entry in _describe_all([node for node, _ in outline], ("rect", "text"), tree)}
     lines = []
-
-    def visit(accessible, depth, state_set=None):
-        try:
-            node = _describe(accessible, ("rect", "text"), state_set)
-        except GLib.GError:
-            return
-        rect = node["rect"]
-        states = [s for s in node["states"] if s in ("focused", "checked", "selected", "enabled",
+    for node, depth in outline:
+        entry = described.get(_remember(node))
+        if entry is None:
+            continue
+        rect = entry["rect"]
+        states = [s for s in entry["states"] if s in ("focused", "checked", "selected", "enabled",
                                                       "editable", "expanded", "pressed")]
-        text = node["text"]
-        shown = f'{"  " * depth}[{node["role"]}] "{node["name"]}"'
-        if text and text != node["name"]:
+        text = entry["text"]
+        shown = f'{"  " * depth}[{entry["role"]}] "{entry["name"]}"'
+        if text and text != entry["name"]:
             shown += f" text={text[:80]!r}"
         if rect:
             shown += " @{},{} {}x{}".format(*rect)
         if states:
             shown += " (" + ",".join(states) + ")"
         lines.append(shown)
-        try:
-            count = accessible.childCount
-        except GLib.GError:
-            return
-        for index in range(count):
-            try:
-                child = accessible.getChildAtIndex(index)
-                state_set = child.getState() if child is not None else None
-                if state_set is not None and state_set.contains(pyatspi.STATE_SHOWING):
-                    visit(child, depth + 1, state_set)
-            except GLib.GError:
-                continue
-
-    visit(app, 0)
     return {"tree": "\n".join(lines)}
 
 
@@ -255,7 +339,10 @@ _focus_listener = [None]
 
 def _heard_focus(event):
     if event.detail1:
-        _focus_events.append(event.source)
+        try:
+            _focus_events.append((event.source.app.bus_name, event.source.path))
+        except (AttributeError, GLib.Error):
+            return
         del _focus_events[:-32]
 
 
@@ -269,27 +356,20 @@ def _focused(pid, request):
         _focus_listener[0].register("object:state-changed:focused")
     while context.pending():
         context.iteration(False)
-    for accessible in reversed(_focus_events):
-        try:
-            states = accessible.getState()
-            if (states.contains(pyatspi.STATE_FOCUSED) and states.contains(pyatspi.STATE_SHOWING)
-                    and accessible.getRoleName() not in skip and accessible.get_process_id() == pid):
-                return {"nodes": [_describe(accessible)]}
-        except GLib.GError:
-            continue
     app = _application(pid)
     if app is None:
         return {"nodes": []}
-    focused = None
-    for accessible, state_set in _walk(app, True):
-        try:
-            if state_set.contains(pyatspi.STATE_FOCUSED) and accessible.getRoleName() not in skip:
-                focused = accessible
-        except GLib.GError:
-            continue
-    if focused is not None:
-        _focus_events.append(focused)
-        return {"nodes": [_describe(focused)]}
+    for node in reversed([node for node in _focus_events if node[0] == app[0]]):
+        described = _describe_all([node])
+        if described and {"focused", "showing"} <= set(described[0]["states"]) and described[0]["role"] not in skip:
+            return {"nodes": described}
+    tree = Tree(app, True)
+    focused = [node for node in tree.nodes() if FOCUSED in tree.states[node]]
+    tree.read_roles(focused)
+    focused = [node for node in focused if tree.roles[node] not in skip]
+    if focused:
+        _focus_events.append(focused[-1])
+        return {"nodes": _describe_all(focused[-1:], DETAILS, tree)}
     return {"nodes": []}
 
 
@@ -315,12 +395,21 @@ def _listen():
 
 
 def _action(request):
-    accessible = _nodes[request["id"]]
-    action = accessible.queryAction()
-    for index in range(action.nActions):
-        if action.getName(index) == request["action"]:
-            return {"done": bool(action.doAction(index))}
-    raise ValueError(f"no action {request['action']!r}")
+    node = _nodes[request["id"]]
+    actions = _call(node, "org.a11y.atspi.Action", "GetActions", None, "(a(sss))")
+    names = [action[0] for action in actions[0]] if actions else []
+    if request["action"] not in names:
+        raise ValueError(f"no action {request['action']!r}")
+    done = _call(node, "org.a11y.atspi.Action", "DoAction", GLib.Variant("(i)", (names.index(request["action"]),)),
+                 "(b)")
+    return {"done": bool(done and done[0])}
+
+
+def _node(request):
+    described = _describe_all([_nodes[request["id"]]])
+    if not described:
+        raise ValueError("the node is gone")
+    return {"node": described[0]}
 
 
 def main():
@@ -332,8 +421,7 @@ def main():
             if op == "find":
                 answer = _find(pid, request)
             elif op == "node":
-                accessible = _nodes[request["id"]]
-                answer = {"node": _describe(accessible)}
+                answer = _node(request)
             elif op == "tree":
                 answer = _tree(pid)
             elif op == "groups":
@@ -348,7 +436,7 @@ def main():
                 answer = _listen()
             else:
                 raise ValueError(f"unknown request {op!r}")
-        except (GLib.GError, KeyError, ValueError, NotImplementedError) as error:
+        except (GLib.Error, KeyError, ValueError) as error:
             answer = {"error": f"{type(error).__name__}: {error}"}
         sys.stdout.write(json.dumps(answer) + "\n")
         sys.stdout.flush()

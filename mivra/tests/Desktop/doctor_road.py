@@ -9,7 +9,7 @@ beside the visit's own menu or the File menu only closes it."""
 import sys
 
 from desktop import _wait, expect, run
-from popover_road import SIDES, changes, new_patient, point_beside, popup, state
+from popover_road import SIDES, changes, new_patient, point_beside, popup, quiet_state, state
 from sync_resume_road import visit_notes
 
 NOTES = ("VisitEditorScreen", "Start typing your notes…")
@@ -151,7 +151,7 @@ def check_menu(computer, label, opener, role):
     over_controls = 0
     for side in SIDES:
         before_controls = computer.find_all(limit=5000)
-        before = state(computer)
+        before = quiet_state(computer)
         card = computer.click_until(computer.wait_for(opener, role),
                                     lambda: popup(computer, before_controls), f"the {label} to open")
         (x, y), under = point_beside(card, side, before_controls)

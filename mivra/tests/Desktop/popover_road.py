@@ -33,6 +33,21 @@ def state(computer):
             {(c.name, c.text or "") for c in controls if c.role == "text" and c.focused})
 
 
+def busy(computer):
+    """The busy indicators turning in the window: work in flight (a form's preview being drawn)
+    that changes the window when it ends. One shows as a nameless control of no role of its own,
+    square where a scroll indicator is a thin bar."""
+    return [control for control in computer.find_all("", "unknown", limit=100, details=("rect",))
+            if control.rect and min(control.rect[2], control.rect[3]) >= 16]
+
+
+def quiet_state(computer):
+    """state(), once no work is in flight: what a click is then checked against changes only
+    through the click."""
+    computer.wait_until(lambda: not busy(computer), "the window's work in flight to end (a busy indicator)")
+    return state(computer)
+
+
 def changes(before, after):
     """What differs between two states: controls that came or went or changed, and text fields
     that took the keyboard (one that lost it to the control that opened a popup is no change)."""
@@ -78,7 +93,7 @@ def check_popover(computer, label, opener):
     over_controls = 0
     for side in SIDES:
         before_controls = computer.find_all(limit=5000)
-        before = state(computer)
+        before = quiet_state(computer)
         card = computer.click_until(computer.wait_for(opener, match="contains"),
                                     lambda: popup(computer, before_controls), f"the {label} to open")
         (px, py), under = point_beside(card, side, before_controls)
@@ -110,7 +125,7 @@ def check_file_dialog(computer, label, opener):
     over_controls = 0
     for side in SIDES:
         before_controls = computer.find_all(limit=5000)
-        before = state(computer)
+        before = quiet_state(computer)
         dialog = computer.click_until(opener(), lambda: popup(computer, before_controls), f"the {label} to open")
         if side == SIDES[0]:
             computer.screenshot(label.replace(" ", "-").replace("'", ""))
