@@ -140,7 +140,10 @@ def every_popup_in(computer, label, area, scroll_at, extra_names=(), turns=6):
     walked = set()
     over = 0
     for _ in range(turns):
-        for opener in openers_in(computer, area(), extra_names):
+        # Where the last turn of the wheel left them, once the page stopped.
+        openers = computer.wait_at_rest(lambda: openers_in(computer, area(), extra_names), f"the {label} at rest",
+                                        place=lambda found: [control.rect for control in found])
+        for opener in openers:
             key = (opener.role, opener.name, opener.text or "", opener.rect)
             if key in walked:
                 continue

@@ -523,20 +523,22 @@ class Computer:
             raise self.failure(what)
         return result
 
-    def wait_at_rest(self, find, what, timeout=STATE_BUDGET, still=0.3):
-        """The control `find()` answers, once it has stood in one place for `still` seconds: a page
-        scrolling to it smoothly would move it from under a click."""
+    def wait_at_rest(self, find, what, timeout=STATE_BUDGET, still=0.3, place=None):
+        """What `find()` answers (by default a control), once its place (`place(answer)`, by
+        default the control's rect) has stayed the same for `still` seconds: a page scrolling
+        smoothly would move a control from under a click."""
+        place = place or (lambda control: control.rect if control else None)
         seen = [None, 0.0]  # where it stood, since when
 
         def rests():
-            control = find()
-            rect = control.rect if control else None
+            found = find()
+            where = place(found)
             now = time.monotonic()
-            if rect is None or rect != seen[0]:
-                seen[:] = [rect, now]
+            if where is None or where != seen[0]:
+                seen[:] = [where, now]
                 return None
-            return control if now - seen[1] >= still else None
-        return self.wait_until(rests, what, timeout)
+            return (found,) if now - seen[1] >= still else None
+        return self.wait_until(rests, what, timeout)[0]
 
     def tree(self):
         """The shown accessible tree, one control a line."""
@@ -664,9 +666,21 @@ class Computer:
     def _with_rect(self, control):
         if isinstance(control, str):
             control = self.wait_for(control)
-        if not control.rect or control.rect[2] <= 0 or control.rect[3] <= 0:
-            raise self.failure(f"a place on screen for {control}")
-        return control
+
+        def placed(found):
+            return found is not None and found.rect and found.rect[2] > 0 and found.rect[3] > 0
+        if placed(control):
+            return control
+
+        # Read while its page was still being laid out, or on a page since replaced by a new one:
+        # read again until it has its place, or found again by its name and role.
+        def placed_again():
+            try:
+                found = control.refresh()
+            except RoadFailure:
+                found = self.find(control.name, control.role)
+            return found if placed(found) else None
+        return self.wait_until(placed_again, f"a place on screen for {control}")
 
     def focus(self):
         """Gives the application's window the keyboard (there is no window manager to do it)."""

@@ -36,15 +36,8 @@ def expect_within_screen(computer, what):
 
 
 def settle(computer):
-    """Until the shown tree is the same twice running: the page has slid in and rests."""
-    last = [None]
-
-    def same():
-        tree = computer.tree()
-        done = tree == last[0]
-        last[0] = tree
-        return done
-    computer.wait_until(same, "the screen to rest")
+    """Until the shown tree has stayed the same for a moment: the page has slid in and rests."""
+    computer.wait_at_rest(computer.tree, "the screen to rest", place=lambda tree: tree)
 
 
 def expect_named(computer, screen, besides=None):
@@ -317,11 +310,11 @@ def dates_and_files(road, language):
             return row
         a.wheel(a.display.width // 2, window_y + window_h // 2, 3)
         return None
-    row = a.wait_until(logs_row, "the diagnostic logs' row to come into sight")
-    rx, ry, rw, rh = row.rect
+    a.wait_until(logs_row, "the diagnostic logs' row to come into sight")
+    settle(a)
+    rx, ry, rw, rh = a.wait_until(logs_row, "the diagnostic logs' row in sight at rest").rect
     export = a.wait_for(tr("AppSettingsView", "Export…"), "push button",
                         where=lambda c: c.rect and rx <= c.rect[0] < rx + rw and ry <= c.rect[1] < ry + rh)
-    settle(a)
     behind = {(control.role, control.rect) for control in a.find_all(limit=5000)}
     dialog = open_dialog(a, export, "log save dialog")
     a.wait_for(a.tr("mivra::QtDialogNames", "File name"), "text")
