@@ -20,6 +20,7 @@ Item {
 
     objectName: "onboardingWizard"
     readonly property bool sheetOpen: drawSheet.opened || cropLoader.active || skipConfirmation.opened
+    readonly property bool stepBusy: stepLoader.item !== null && stepLoader.item.busy === true
 
     implicitWidth: 760
     implicitHeight: 640
@@ -38,6 +39,8 @@ Item {
     }
 
     function advance() {
+        if (root.stepBusy)
+            return
         if (root.viewModel.isLastStep)
             root.viewModel.finish()
         else
@@ -53,7 +56,7 @@ Item {
 
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Left || event.key === Qt.Key_Right)
-            event.accepted = !root.sheetOpen && root.viewModel.handleArrowKey(event.key, root.editingText())
+            event.accepted = !root.sheetOpen && !root.stepBusy && root.viewModel.handleArrowKey(event.key, root.editingText())
     }
 
     Shortcut {
@@ -173,6 +176,7 @@ Item {
                 objectName: "backButton"
                 onDarkBackground: true
                 visible: root.viewModel.step > 0
+                enabled: !root.stepBusy
                 //: Onboarding back
                 text: qsTr("Back")
                 onClicked: root.viewModel.goBack()
@@ -205,7 +209,7 @@ Item {
                       //: Onboarding next
                       : qsTr("Continue")
                 Accessible.name: text
-                enabled: !root.viewModel.isSaving
+                enabled: !root.viewModel.isSaving && !root.stepBusy
                 opacity: enabled ? 1 : 0.6
                 leftPadding: 22
                 rightPadding: 22
@@ -516,7 +520,9 @@ Item {
             title: qsTr("Your stamp")
             //: Stamp note
             note: qsTr("Generate one from your details, or upload your own.")
+            busy: stampStepEditor.busy
             StampEditor {
+                id: stampStepEditor
                 Layout.fillWidth: true
                 onDarkBackground: true
                 doctorName: root.viewModel.doctorName

@@ -9,6 +9,8 @@ ColumnLayout {
     required property string title
     property string note: ""
     default property alias content: body.data
+    // Work of the step's own is under way that leaving the step would drop.
+    property bool busy: false
 
     spacing: 16
 

@@ -216,7 +216,10 @@ GridLayout {
         padding: 24
         closePolicy: Popup.NoAutoClose
         property var edited: undefined
+        readonly property bool reading: stampEditor.item !== null && stampEditor.item.busy === true
         function done() {
+            if (stampSheet.reading)
+                return
             if (stampSheet.edited !== undefined)
                 root.form.setStampData(stampSheet.edited)
             stampSheet.close()
@@ -260,6 +263,7 @@ GridLayout {
                 Layout.alignment: Qt.AlignHCenter
                 //: Close stamp editor
                 text: qsTr("Done")
+                enabled: !stampSheet.reading
                 onClicked: stampSheet.done()
             }
         }

@@ -20,6 +20,10 @@ ColumnLayout {
 
     signal stampEdited(var png, bool byDoctor, bool generated)
 
+    // A picked picture is still being read: the host keeps the editor open until it has arrived,
+    // or the picture would be dropped with the editor.
+    readonly property bool busy: editor.importing
+
     readonly property color labelColor: onDarkBackground ? Qt.rgba(1, 1, 1, 0.8) : Theme.secondaryText
     readonly property color textColor: onDarkBackground ? "white" : Theme.primaryText
 

@@ -434,6 +434,79 @@ TEST(OnboardingStampStep, ShowsTheCurrentNameAndLookingIsNoEdit)
     EXPECT_TRUE(shown.wizard->doctorName().contains(QString::fromUtf8("Inés")));
 }
 
+// A picture of many megabytes, quick to write and slow enough to read that it is read in the background.
+QString noisyPicture(const QTemporaryDir &folder)
+{
+    QImage noise(1400, 1400, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = (seed = seed * 1664525u + 1013904223u);
+    }
+    const QString path = folder.filePath(QStringLiteral("sello.png"));
+    return noise.save(path, "PNG") ? path : QString();
+}
+
+// A picture picked for the stamp is still being read when the doctor moves on: the settings' Done
+// and the wizard's Continue wait for it, and then keep it, where they used to keep the stamp it
+// replaces and drop the picture without a word.
+TEST(StampUpload, APictureStillBeingReadIsWaitedForAndKept)
+{
+    QTemporaryDir folder;
+    const QString picture = noisyPicture(folder);
+    ASSERT_FALSE(picture.isEmpty());
+    {
+        ProfileSettingsScreen screen;
+        auto &[harness, catcher, repository, factory, view] = screen;
+        ASSERT_NE(view, nullptr) << catcher.warnings().join(u'\n').toStdString();
+        auto *form = view->rootObject()->property("form").value<ProfileFormModel *>();
+        ASSERT_TRUE(test::waitUntil([&] { return form->isLoaded(); }));
+        QObject *stampSheet = child(view, "stampSheet");
+        QMetaObject::invokeMethod(stampSheet, "open");
+        StampEditorModel *editor = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            editor = stampSheet->findChild<StampEditorModel *>();
+            return isOpen(stampSheet) && editor;
+        }));
+        QObject *done = child(view, "stampDone");
+        const QByteArray before = form->stampData();
+
+        editor->importStamp(QUrl::fromLocalFile(picture));
+        EXPECT_FALSE(done->property("enabled").toBool()) << "Done offered while the picture is read";
+        QMetaObject::invokeMethod(stampSheet, "done"); // Return
+        EXPECT_TRUE(isOpen(stampSheet)) << "the sheet closed on the picture being read";
+        ASSERT_TRUE(test::waitUntil([&] { return !editor->importing(); }));
+        ASSERT_TRUE(editor->usingCustom()) << editor->errorText().toStdString();
+        EXPECT_TRUE(done->property("enabled").toBool());
+        const QByteArray uploaded = editor->stampData();
+        QMetaObject::invokeMethod(stampSheet, "done");
+        EXPECT_EQ(form->stampData(), uploaded);
+        EXPECT_NE(form->stampData(), before);
+        EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+    }
+    {
+        ShownWizard shown(OnboardingViewModel::stampStep);
+        ASSERT_NE(shown.view, nullptr);
+        auto *editor = shown.view->rootObject()->findChild<StampEditorModel *>();
+        ASSERT_NE(editor, nullptr);
+        QObject *next = child(shown.view, "nextButton");
+        QObject *back = child(shown.view, "backButton");
+
+        editor->importStamp(QUrl::fromLocalFile(picture));
+        EXPECT_FALSE(next->property("enabled").toBool()) << "Continue offered while the picture is read";
+        EXPECT_FALSE(back->property("enabled").toBool()) << "Back offered while the picture is read";
+        QMetaObject::invokeMethod(shown.view->rootObject(), "advance"); // Return
+        EXPECT_EQ(shown.wizard->step(), OnboardingViewModel::stampStep) << "the step was left with the picture unread";
+        ASSERT_TRUE(test::waitUntil([&] { return !editor->importing(); }));
+        ASSERT_TRUE(editor->usingCustom()) << editor->errorText().toStdString();
+        EXPECT_TRUE(next->property("enabled").toBool());
+        EXPECT_EQ(shown.wizard->stampData(), editor->stampData());
+        QMetaObject::invokeMethod(shown.view->rootObject(), "advance");
+        EXPECT_EQ(shown.wizard->step(), OnboardingViewModel::stampStep + 1);
+    }
+}
+
 // Shows the stamp editor's date line and checks every drop-down in the window: on the wizard's
 // glass a light tint with white text, elsewhere the theme's control fill; answers how many there were.
 int expectDropDownsInTheme(QQuickWindow *window, bool onGlass)

@@ -15,8 +15,7 @@ import os
 import sys
 import time
 
-from desktop import expect, run
-from chooser_road import section
+from desktop import expect, run, settings_section
 from doctor_road import Window
 from insurance_road import choose_an_added_insurer
 from popover_road import SETTLE, SIDES, changes, new_patient, point_beside, popup, quiet_state, state
@@ -256,7 +255,7 @@ def settings_page(a):
         ("deletion of all data", "Storage", (tr("Mivra", "Delete all my data…"),), (cancel,)),
     ]
     for label, where, openers, closers in sheets:
-        section(a, where)
+        settings_section(a, where)
         a.screenshot(f"settings-{where.split()[0].lower()}")
         behind = a.find_all(limit=5000)
         opened_from = quiet_state(a)
@@ -390,7 +389,7 @@ def invoice_review_sheet(a):
     install_claude(a)
     a.click(a.wait_for(tr("SidebarView", "Settings")))
     a.wait_for(tr("SettingsRail", "Settings"))
-    section(a, "Insurance & pricing")
+    settings_section(a, "Insurance & pricing")
     connect = a.wait_until(lambda: next((c for c in a.find_all(tr("InvoiceAccountCard", "Connect…"), "push button",
                                                                 limit=5000) if c.enabled and c.rect), None),
                            "an account card's Connect…")

@@ -10,7 +10,7 @@ import os
 import sys
 import time
 
-from desktop import expect, run
+from desktop import expect, run, settings_section
 from insurance_road import choose_an_added_insurer
 from popover_road import SETTLE, changes, new_patient, scrolled_into_sight, state
 
@@ -154,18 +154,6 @@ def export_sheet_buttons(a):
     return cancel, save
 
 
-def section(a, title):
-    """The settings page scrolled to its section `title`, from the settings' rail, and come to rest."""
-    name = a.tr("SettingsPage", title)
-    rail = a.wait_for(name, "push button")
-    a.click(rail)
-    a.wait_until(lambda: "selected" in rail.refresh().states, f"the settings at {title}")
-    # The section's title on the page, right of the rail.
-    heading = lambda: next((label for label in a.find_all(name, "label", limit=10, details=("rect",))  # noqa: E731
-                            if label.rect and label.rect[0] >= rail.rect[0] + rail.rect[2]), None)
-    a.wait_at_rest(heading, f"the section {title} at rest on the page")
-
-
 def choosers_of_the_visit_and_desk(a):
     """The visit's Add (its files) and the desk's Add Claims…: both hold the window behind."""
     tr = a.tr
@@ -193,7 +181,7 @@ def choosers_of_the_settings(a):
     sidebar = lambda: [a.wait_for(tr("SidebarView", "Insurance")), a.wait_for(tr("SidebarView", "Patients"))]  # noqa: E731
 
     # The signature's picture, and the stamp's from its sheet.
-    section(a, "Signature & stamp")
+    settings_section(a, "Signature & stamp")
     upload = a.wait_for(tr("SignatureStampTab", "Upload…"), "push button")
     holds_behind(a, "the signature's picture", lambda: a.click(upload), sidebar)
     stamp = a.wait_for(tr("SignatureStampTab", "Generate or upload…"), "push button")
@@ -205,7 +193,7 @@ def choosers_of_the_settings(a):
     a.wait_gone(tr("StampEditor", "Upload my own stamp…"), "push button")
 
     # The practice's archive: out from the export sheet, in from the row.
-    section(a, "Backup & recovery")
+    settings_section(a, "Backup & recovery")
     # The archive's Export…, beside its Import… (the diagnostic logs' has none).
     import_ = a.wait_for(tr("AppSettingsView", "Import…"), "push button")
     export = a.wait_until(lambda: next((c for c in a.find_all(tr("AppSettingsView", "Export…"), "push button", limit=5000)

@@ -873,6 +873,20 @@ class Computer:
         self.end()
 
 
+def settings_section(computer, title):
+    """The settings page, already shown, scrolled to its section `title` from the settings' rail and
+    come to rest: the page scrolls smoothly, and a control found on the way would be clicked where
+    it no longer is."""
+    name = computer.tr("SettingsPage", title)
+    rail = computer.wait_for(name, "push button")
+    computer.click(rail)
+    computer.wait_until(lambda: "selected" in rail.refresh().states, f"the settings at {title}")
+    # The section's title on the page, right of the rail.
+    heading = lambda: next((label for label in computer.find_all(name, "label", limit=10, details=("rect",))  # noqa: E731
+                            if label.rect and label.rect[0] >= rail.rect[0] + rail.rect[2]), None)
+    computer.wait_at_rest(heading, f"the section {title} at rest on the page")
+
+
 def _describe_wanted(name, role, match):
     what = f"a {role}" if role else "a control"
     if name is not None:

@@ -17,8 +17,8 @@ import re
 import sqlite3
 import sys
 
-from chooser_road import export_sheet_buttons, section
-from desktop import expect, run
+from chooser_road import export_sheet_buttons
+from desktop import expect, run, settings_section
 from doctor_road import Window
 from popover_road import scrolled_into_sight
 from sheets_quit_road import main_window, new_visit, settings
@@ -177,7 +177,7 @@ def export_code(a):
     """The export sheet open, its 12 words revealed and read."""
     tr = a.tr
     settings(a)
-    section(a, "Backup & recovery")
+    settings_section(a, "Backup & recovery")
     import_ = a.wait_for(tr("AppSettingsView", "Import…"), "push button")
     export = a.wait_until(lambda: next((c for c in a.find_all(tr("AppSettingsView", "Export…"), "push button", limit=5000)
                                         if c.rect and abs(c.rect[1] - import_.rect[1]) < 8), None),
@@ -230,7 +230,7 @@ def quit_while_exporting(a):
 def start_import(a, archive, code):
     tr = a.tr
     settings(a)
-    section(a, "Backup & recovery")
+    settings_section(a, "Backup & recovery")
     a.click(a.wait_for(tr("AppSettingsView", "Import…"), "push button"))
     a.click(a.wait_for(os.path.basename(archive), "label"))
     a.click(a.wait_for("Open", "push button"))

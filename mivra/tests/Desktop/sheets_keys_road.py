@@ -11,8 +11,7 @@ way (the harness fails on one) fails the road."""
 import sys
 
 from beside_road import inside, new_sheet
-from chooser_road import section
-from desktop import expect, run
+from desktop import expect, run, settings_section
 from keyboard_road import DarkDesktopComputer
 from sheets_quit_road import in_sight, main_window
 
@@ -22,7 +21,7 @@ def profile_wizard_keys(a):
     its Skip hands it back to "Configure…" as the wizard goes."""
     tr = a.tr
     configure = tr("IdentityTab", "Configure…")
-    section(a, "Profile")
+    settings_section(a, "Profile")
     behind = a.find_all(limit=5000)
     button = a.wait_until(lambda: next((c for c in behind if c.role == "push button" and c.name == configure
                                         and c.enabled and c.rect), None), "the settings' Configure…")
@@ -53,7 +52,7 @@ def profile_wizard_keys(a):
 def export_sheet_escape(a):
     """Escape closes the export sheet, opened with a click and then with the keyboard."""
     tr = a.tr
-    section(a, "Backup & recovery")
+    settings_section(a, "Backup & recovery")
     export = in_sight(a, tr("AppSettingsView", "Export…"), "push button", "the export button in sight")
     behind = a.find_all(limit=5000)
     cancel = tr("ArchiveExportSheet", "Cancel")

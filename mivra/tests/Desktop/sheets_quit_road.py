@@ -11,8 +11,7 @@ import ctypes
 import sys
 
 from beside_road import install_claude
-from chooser_road import section
-from desktop import expect, run
+from desktop import expect, run, settings_section
 
 # The ways a doctor's session ends the application: the window's close, a logout's SIGTERM, and the
 # Quit command's key (its path is the window's close: the windows close, then the application quits).
@@ -158,7 +157,7 @@ def consent_sheet(a, _name):
     """An AI account's consent sheet, opened from its card in the settings."""
     install_claude(a)
     settings(a)
-    section(a, "Insurance & pricing")
+    settings_section(a, "Insurance & pricing")
     connect = a.wait_until(lambda: next((c for c in a.find_all(a.tr("InvoiceAccountCard", "Connect…"), "push button",
                                                                 limit=5000) if c.enabled and c.rect), None),
                            "an account card's Connect…")

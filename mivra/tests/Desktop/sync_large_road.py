@@ -17,7 +17,7 @@ import struct
 import sys
 import zlib
 
-from desktop import STATE_BUDGET, RoadFailure, _wait, expect, run
+from desktop import STATE_BUDGET, RoadFailure, _wait, expect, run, settings_section
 from sync_resume_road import database
 from sync_road import (SYNCHRONISED_TABLES, OutsideServer, find_patient, joined_practice, make_patient,
                        open_sync_settings, open_visit, practice_rows)
@@ -82,7 +82,7 @@ def upload_stamp(computer, path):
     Qt's own file dialog, then "Done"; answers once the stamp is stored."""
     tr = computer.tr
     computer.click(computer.wait_for(tr("SidebarView", "Settings"), "list item"))
-    computer.click(computer.wait_for(tr("SettingsPage", "Signature & stamp"), "push button"))
+    settings_section(computer, "Signature & stamp")
     computer.click(computer.wait_for(tr("SignatureStampTab", "Generate or upload…"), "push button"))
     upload = computer.wait_for(tr("StampEditor", "Upload my own stamp…"), "push button")
     computer.click(upload)
@@ -91,8 +91,8 @@ def upload_stamp(computer, path):
     computer.click(computer.wait_for(os.path.basename(path), "label"))
     computer.click(computer.wait_for("Open", "push button"))  # Qt's own dialog, in English on A
     computer.wait_gone(dialog, "dialog")
-    computer.wait_until(lambda: upload.refresh().enabled,
-                        "the stamp read in the editor")
+    computer.wait_for(tr("StampEditor", "Generate one instead"), "push button")  # shown once the picture is in
+    computer.wait_until(lambda: upload.refresh().enabled, "the stamp read in the editor")
     computer.screenshot("a-stamp-uploaded")
     computer.click(computer.wait_for(tr("SignatureStampTab", "Done"), "push button"))
     computer.wait_for(tr("SignatureStampTab", "Edit…"), "push button")
@@ -160,7 +160,7 @@ def large_records(a, b, server):
     open_sync_settings(a)
     a.wait_until(lambda: stamp_of(b) == stored_stamp or not_synced(a), "A's stamp on B, byte-equal")
     b.click(b.wait_for(b.tr("SidebarView", "Settings"), "list item"))
-    b.click(b.wait_for(b.tr("SettingsPage", "Signature & stamp"), "push button"))
+    settings_section(b, "Signature & stamp")
     b.wait_for(b.tr("SignatureStampTab", "Edit…"), "push button")
     b.screenshot("b-stamp-from-a")
 
