@@ -17,17 +17,21 @@ namespace {
 // QQuickPopup::ClosePolicy's CloseOnEscape: a press or release outside closes nothing.
 constexpr int closeOnEscapeOnly = 0x10;
 
-// Each type is looked up once: the dialogs are searched for at every press and key.
+// Each type is looked up once: the dialogs are searched for at every press and key. By its name,
+// not its meta-object's address: a QML type's meta-object goes with the type (an engine that goes,
+// a component dropped from the cache), and another type's may come at the same address; a QML
+// type's name is never given twice.
 bool isDialogType(const QMetaObject *type)
 {
-    static QHash<const QMetaObject *, bool> known;
-    const auto found = known.constFind(type);
+    static QHash<QByteArray, bool> known;
+    const char *name = type->className();
+    const auto found = known.constFind(QByteArray::fromRawData(name, qstrlen(name)));
     if (found != known.cend())
         return *found;
     bool dialog = false;
     for (const QMetaObject *base = type; base && !dialog; base = base->superClass())
         dialog = qstrcmp(base->className(), "QQuickAbstractDialog") == 0;
-    known.insert(type, dialog);
+    known.insert(QByteArray(name), dialog);
     return dialog;
 }
 

@@ -4,12 +4,16 @@
 #include "UIKit/ModalDialogs.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace mivra {
 namespace {
@@ -71,6 +75,38 @@ TEST(ModalDialogsTest, QtsOwnFileDialogBlocksTheWindowBehindIt)
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_TRUE(test::waitUntil([&] { return root->property("clicks").toInt() == 1; })) << "the window stayed blocked";
     EXPECT_TRUE(catcher.warnings().isEmpty()) << catcher.warnings().join(u'\n').toStdString();
+}
+
+// An object whose type changes under it at one address: as when a QML type's meta-object goes
+// (its engine went) and another type's is made where it was.
+class RetypedObject : public QObject
+{
+public:
+    explicit RetypedObject(const QMetaObject &type)
+        : m_type(type)
+    {
+    }
+    const QMetaObject *metaObject() const override { return &m_type; }
+    void retype(const QMetaObject &type) { m_type = type; }
+
+private:
+    QMetaObject m_type;
+};
+
+// The dialogs are told by type at every press and key; a type that came where a dialog's type was
+// is no dialog. Taken for one, an item of the screen counted as an open dialog with no window, and
+// every window ignored every click and key.
+TEST(ModalDialogsTest, ATypeMadeWhereADialogTypeWasIsNoDialog)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick.Dialogs\nFileDialog {}", QUrl());
+    const std::unique_ptr<QObject> dialog(component.create());
+    ASSERT_NE(dialog, nullptr) << component.errorString().toStdString();
+    RetypedObject object(*dialog->metaObject());
+    EXPECT_TRUE(ModalDialogs::isDialog(&object));
+    object.retype(QQuickItem::staticMetaObject);
+    EXPECT_FALSE(ModalDialogs::isDialog(&object)) << "an item taken for the dialog whose type was where its type is";
 }
 
 } // namespace

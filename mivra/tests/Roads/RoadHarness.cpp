@@ -21,6 +21,7 @@
 #include "TestSupport/FixturePractice.h"
 #include "TestSupport/QmlWarningCatcher.h"
 #include "TestSupport/ScreenHarness.h"
+#include "UIKit/ModalDialogs.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -37,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 namespace mivra::test {
@@ -157,6 +160,110 @@ bool waitUntilRests(const QPointer<QQuickItem> &target)
         ADD_FAILURE() << "what was to be clicked never came to rest, at " << last.x() << "," << last.y();
     return !target.isNull();
 }
+
+// What a failed click met: the item the press went to and how busy the background pool was, for
+// telling an item in the way from work that never came back.
+std::string clickDiagnosis(QQuickWindow &window, QPointF point)
+{
+    std::string said;
+    if (const QQuickItem *target = pressTarget(window.contentItem(), point)) {
+        const QRectF place = target->mapRectToScene(target->boundingRect());
+        said += "; the press goes to " + std::string(target->metaObject()->className()) + " \""
+              + target->objectName().toStdString() + "\" at " + std::to_string(int(place.x())) + ","
+              + std::to_string(int(place.y())) + " " + std::to_string(int(place.width())) + "x"
+              + std::to_string(int(place.height()));
+    } else {
+        said += "; the press goes to no item";
+    }
+    // The window takes no input while a dialog is open over it.
+    if (ModalDialogs::isBlockedByDesktopDialog(&window))
+        said += "; the window takes no input: a dialog counts as open over it";
+    const QThreadPool &pool = *QThreadPool::globalInstance();
+    said += "; background pool " + std::to_string(pool.activeThreadCount()) + " of "
+          + std::to_string(pool.maxThreadCount()) + " threads busy";
+    return said;
+}
+
+// Which items a click's press and release were delivered to, while it lives: a click that left
+// its control untouched says where it went instead.
+class DeliveryRecorder : public QObject
+{
+public:
+    DeliveryRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveryRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Empty when both reached `item`, something inside it or something around it.
+    std::string missed(const QQuickItem *item) const
+    {
+        const auto related = [item](const QPointer<QQuickItem> &receiver) {
+            return receiver && (receiver == item || item->isAncestorOf(receiver) || receiver->isAncestorOf(item));
+        };
+        std::string said = m_windowSaw.empty() ? std::string("no window took the press;") : m_windowSaw;
+        bool reached = true;
+        for (const auto &[kind, receivers] : {std::pair{"press", &m_pressed}, std::pair{"release", &m_released}}) {
+            if (std::any_of(receivers->cbegin(), receivers->cend(), related))
+                continue;
+            reached = false;
+            said += std::string(" its ") + kind + " reached ";
+            if (receivers->isEmpty())
+                said += "no item";
+            for (const QPointer<QQuickItem> &receiver : *receivers) {
+                if (receiver)
+                    said += describe(receiver) + " ";
+            }
+        }
+        return reached ? std::string() : said;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+            // What held the pointer as the window took the press: a grab left over from an
+            // earlier press keeps a press from the items under it. At the release, what the
+            // press's delivery left holding it (a pointer handler takes a press unseen here).
+            auto *press = static_cast<QPointerEvent *>(event);
+            m_windowSaw += " " + describe(watched) + (event->type() == QEvent::MouseButtonPress ? " took the press" : " took the release");
+            if (!press->points().isEmpty()) {
+                const QEventPoint &point = press->points().constFirst();
+                if (QObject *grabber = press->exclusiveGrabber(point))
+                    m_windowSaw += ", held by " + describe(grabber);
+                for (const QPointer<QObject> &passive : press->passiveGrabbers(point))
+                    m_windowSaw += ", watched by " + describe(passive);
+            }
+            m_windowSaw += ";";
+        }
+        if (auto *item = qobject_cast<QQuickItem *>(watched)) {
+            if (event->type() == QEvent::MouseButtonPress)
+                m_pressed << item;
+            else if (event->type() == QEvent::MouseButtonRelease)
+                m_released << item;
+        }
+        return false;
+    }
+
+private:
+    static std::string describe(const QObject *object)
+    {
+        if (!object)
+            return "nothing";
+        std::string said = std::string(object->metaObject()->className()) + " \"" + object->objectName().toStdString() + "\"";
+        const QObject *item = object;
+        while (item && !qobject_cast<const QQuickItem *>(item))
+            item = item->parent();
+        if (item && item != object)
+            said += " of " + std::string(item->metaObject()->className()) + " \"" + item->objectName().toStdString() + "\"";
+        if (const auto *inItem = qobject_cast<const QQuickItem *>(item); inItem && inItem->window())
+            said += " in window " + std::to_string(reinterpret_cast<std::uintptr_t>(inItem->window()));
+        else if (object->isWindowType())
+            said += " " + std::to_string(reinterpret_cast<std::uintptr_t>(object));
+        return said;
+    }
+
+    QList<QPointer<QQuickItem>> m_pressed;
+    QList<QPointer<QQuickItem>> m_released;
+    std::string m_windowSaw;
+};
 
 QQuickItem *scrollingAncestor(const QQuickItem *item)
 {
@@ -388,6 +495,20 @@ QObject *Road::waitForSurface(const QString &objectNameOrText, std::chrono::mill
             return false;
         },
         timeout);
+    if (!found) {
+        // Said for the test that fails on it: what was open instead, and whether background work
+        // the surface waits for was stuck.
+        QStringList open;
+        if (m_window) {
+            for (const QObject *surface : SurfaceGeometry::openSurfaces(*m_window))
+                open << QString::fromLatin1(surface->metaObject()->className()) + u' ' + surface->objectName();
+        }
+        const QThreadPool &pool = *QThreadPool::globalInstance();
+        std::cout << "no surface \"" << objectNameOrText.toStdString() << "\" came; open: "
+                  << (open.isEmpty() ? QStringLiteral("none") : open.join(QStringLiteral(", "))).toStdString()
+                  << "; background pool " << pool.activeThreadCount() << " of " << pool.maxThreadCount()
+                  << " threads busy" << std::endl;
+    }
     return found;
 }
 
@@ -484,7 +605,8 @@ void Road::click(QQuickItem *item, QPointF at)
     }
     const QPoint point = item->mapToScene(at).toPoint();
     if (!reaches(item, item->mapToScene(at))) {
-        ADD_FAILURE() << "the click at " << point.x() << "," << point.y() << " would not reach " << item->metaObject()->className() << ", in "
+        ADD_FAILURE() << "the click at " << point.x() << "," << point.y() << " would not reach " << item->metaObject()->className()
+                      << clickDiagnosis(*m_window, item->mapToScene(at)) << ", in "
                       << grab(QStringLiteral("failed-click")).toStdString();
         return;
     }
@@ -492,8 +614,16 @@ void Road::click(QQuickItem *item, QPointF at)
         ADD_FAILURE() << "the click at " << point.x() << "," << point.y() << " falls outside the window";
         return;
     }
+    const DeliveryRecorder delivered;
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, point);
     QCoreApplication::processEvents();
+    if (const std::string missed = target ? delivered.missed(target) : std::string(); !missed.empty()) {
+        const QWindow *modal = QGuiApplication::modalWindow();
+        std::cout << "the click at " << point.x() << "," << point.y() << " in window " << reinterpret_cast<std::uintptr_t>(static_cast<QQuickWindow *>(m_window)) << " on " << target->metaObject()->className()
+                  << " \"" << target->objectName().toStdString() << "\" missed it: " << missed
+                  << (modal ? "; a modal window is open: " + modal->title().toStdString() : std::string())
+                  << clickDiagnosis(*m_window, target->mapToScene(at)) << std::endl;
+    }
     checkSurfaces();
 }
 
@@ -542,8 +672,10 @@ bool Road::openRecordOf(const QString &patientName)
         if (waitUntil(recordShown, std::chrono::seconds(30)))
             return true;
     }
-    ADD_FAILURE() << patientName.toStdString() << "'s record never opened, in "
-                  << grab(QStringLiteral("record-not-opened")).toStdString();
+    const QQuickItem *row = itemWhere(sidebarRow);
+    ADD_FAILURE() << patientName.toStdString() << "'s record never opened"
+                  << (row ? clickDiagnosis(*m_window, row->mapToScene(QPointF(row->width() / 2, row->height() / 2))) : "; no row")
+                  << ", in " << grab(QStringLiteral("record-not-opened")).toStdString();
     return false;
 }
 
