@@ -43,7 +43,7 @@ ScreenPage {
             color: Theme.separator
         }
 
-        BusyIndicator {
+        LoadingIndicator {
             visible: root.browser.isLoading
             running: visible
             Layout.fillWidth: true

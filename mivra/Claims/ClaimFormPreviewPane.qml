@@ -117,7 +117,7 @@ Item {
                     image: root.form.previewImage
                 }
 
-                BusyIndicator {
+                LoadingIndicator {
                     anchors.centerIn: parent
                     visible: root.form.previewStatus === "rendering"
                     running: visible

@@ -117,7 +117,7 @@ Popup {
                     objectName: "savingIndicator"
                     visible: root.form.busy || root.form.claim.saving
                     spacing: 6
-                    BusyIndicator {
+                    LoadingIndicator {
                         implicitWidth: 20
                         implicitHeight: 20
                         palette.dark: Theme.secondaryText

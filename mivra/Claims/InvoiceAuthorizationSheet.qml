@@ -98,7 +98,7 @@ Popup {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                BusyIndicator {
+                LoadingIndicator {
                     anchors.centerIn: parent
                     visible: !root.sheet.hasInvoice && !root.sheet.loaded
                     running: visible

@@ -137,7 +137,7 @@ Popup {
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
 
-        BusyIndicator {
+        LoadingIndicator {
             visible: !root.detail.loaded
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -32,7 +32,7 @@ ArrowPopup {
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
 
-        BusyIndicator {
+        LoadingIndicator {
             visible: root.loadState === "loading"
             running: visible
             Layout.margins: 12

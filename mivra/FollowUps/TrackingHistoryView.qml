@@ -103,7 +103,7 @@ Rectangle {
                         font.pixelSize: 13
                         color: Theme.secondaryText
                     }
-                    BusyIndicator {
+                    LoadingIndicator {
                         visible: root.history.loadState === "loading"
                         running: visible
                         implicitWidth: 20

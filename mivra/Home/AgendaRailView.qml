@@ -63,7 +63,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            LoadingIndicator {
                 anchors.centerIn: parent
                 visible: root.schedule.isLoading
                 running: visible

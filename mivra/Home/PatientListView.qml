@@ -26,7 +26,7 @@ ScreenPage {
 
     Component.onCompleted: root.directory.load()
 
-    BusyIndicator {
+    LoadingIndicator {
         anchors.centerIn: parent
         visible: root.directory.isLoading && root.directory.count === 0
         running: visible

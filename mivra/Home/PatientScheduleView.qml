@@ -17,7 +17,7 @@ ScreenPage {
 
     Component.onCompleted: root.schedule.load(false)
 
-    BusyIndicator {
+    LoadingIndicator {
         anchors.centerIn: parent
         visible: root.schedule.isLoading
         running: visible

@@ -25,7 +25,7 @@ Rectangle {
     }
     Component.onDestruction: root.feed.feedHidden()
 
-    BusyIndicator {
+    LoadingIndicator {
         anchors.centerIn: parent
         visible: root.showsSpinner
         running: visible
@@ -108,7 +108,7 @@ Rectangle {
         footer: Item {
             width: ListView.view.width
             implicitHeight: pager.visible ? pager.implicitHeight + 24 + 24 : 24
-            BusyIndicator {
+            LoadingIndicator {
                 id: pager
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 12

@@ -165,7 +165,7 @@ Item {
                     description: qsTr("This invoice is no longer available in local storage.")
                 }
 
-                BusyIndicator {
+                LoadingIndicator {
                     anchors.centerIn: parent
                     visible: !root.preview.hasInvoice && !root.preview.loaded
                     running: visible

@@ -176,7 +176,7 @@ Item {
         description: qsTr("This invoice is no longer available in local storage.")
     }
 
-    BusyIndicator {
+    LoadingIndicator {
         anchors.centerIn: parent
         visible: !root.detail.hasInvoice && !root.detail.loaded
         running: visible

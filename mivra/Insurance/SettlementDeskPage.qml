@@ -43,7 +43,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            LoadingIndicator {
                 objectName: "deskLoading"
                 anchors.centerIn: parent
                 visible: presenter.contentState === SettlementDeskPresenter.ContentState.loading
@@ -206,7 +206,7 @@ Rectangle {
                                 size: 14
                                 color: Theme.secondaryText
                             }
-                            BusyIndicator {
+                            LoadingIndicator {
                                 visible: presenter.summaryRow === SettlementDeskPresenter.SummaryRow.processing
                                 running: visible
                                 Layout.preferredWidth: 16

@@ -194,7 +194,7 @@ Item {
                 onClicked: root.skip()
             }
             Item { Layout.fillWidth: true }
-            BusyIndicator {
+            LoadingIndicator {
                 visible: root.viewModel.isSaving
                 running: visible
                 implicitWidth: 24
@@ -302,7 +302,7 @@ Item {
                 title: ""
                 source: root.viewModel.sampleClaimSource
             }
-            BusyIndicator {
+            LoadingIndicator {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: 40
                 visible: root.viewModel.sampleClaimSource.toString().length === 0
@@ -739,7 +739,7 @@ Item {
                 font.pixelSize: 13
                 color: Qt.rgba(1, 1, 1, 0.8)
             }
-            BusyIndicator {
+            LoadingIndicator {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: 44
                 visible: root.viewModel.acceptedCount > 0 && root.viewModel.previewsLoading
@@ -782,7 +782,7 @@ Item {
                 font.pixelSize: 13
                 color: Qt.rgba(1, 1, 1, 0.9)
             }
-            BusyIndicator {
+            LoadingIndicator {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: 40
                 visible: root.viewModel.procedureExamples.length === 0

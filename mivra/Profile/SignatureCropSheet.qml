@@ -183,7 +183,7 @@ Popup {
                 onClicked: crop.cancel()
             }
             Item { Layout.fillWidth: true }
-            BusyIndicator {
+            LoadingIndicator {
                 visible: crop.processing
                 running: visible
                 implicitWidth: 20

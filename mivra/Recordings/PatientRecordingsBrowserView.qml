@@ -94,7 +94,7 @@ Rectangle {
                     chooser: root.modelChooser
                 }
 
-                BusyIndicator {
+                LoadingIndicator {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 60
                     visible: root.browser.isLoading

@@ -120,7 +120,7 @@ Rectangle {
                             visible: entry.body === "transcribing"
                             Layout.margins: 8
                             spacing: 8
-                            BusyIndicator {
+                            LoadingIndicator {
                                 Layout.preferredWidth: 20
                                 Layout.preferredHeight: 20
                                 padding: 0

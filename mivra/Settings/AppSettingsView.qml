@@ -196,7 +196,7 @@ ColumnLayout {
                 objectName: "optimizationProgress"
                 visible: root.model.isOptimizing
                 spacing: 8
-                BusyIndicator {
+                LoadingIndicator {
                     running: root.model.isOptimizing
                     implicitWidth: 24
                     implicitHeight: 24

@@ -35,7 +35,7 @@ Item {
             anchors.centerIn: parent
             spacing: 16
 
-            BusyIndicator {
+            LoadingIndicator {
                 Layout.alignment: Qt.AlignHCenter
                 running: root.phase !== "done"
                 implicitWidth: 40

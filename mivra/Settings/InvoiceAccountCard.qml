@@ -72,7 +72,7 @@ Rectangle {
             }
         }
 
-        BusyIndicator {
+        LoadingIndicator {
             objectName: "cardProgress"
             visible: root.state_ === "checking" || root.state_ === "settingUp"
             running: visible

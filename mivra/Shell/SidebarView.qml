@@ -249,7 +249,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            LoadingIndicator {
                 anchors.centerIn: parent
                 visible: root.viewModel.showsSpinner
                 running: visible

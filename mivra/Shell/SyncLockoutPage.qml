@@ -81,7 +81,7 @@ Rectangle {
                     text: turnOn.text
                     color: Theme.onAccent
                 }
-                BusyIndicator {
+                LoadingIndicator {
                     anchors.centerIn: parent
                     height: label.implicitHeight + 4
                     width: height

@@ -4989,6 +4989,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Claim form save refused: the visit was deleted in another window or on another computer while the form was open</extracomment>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Loading…</source>
+        <extracomment>Screen reader name of a turning busy indicator: something is being loaded or worked on</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>

@@ -5214,6 +5214,11 @@ Rejection when a plaintext or unrecognized file is picked for import</extracomme
         <extracomment>Claim form save refused: the visit was deleted in another window or on another computer while the form was open</extracomment>
         <translation>Esta consulta fue eliminada en otro lugar mientras este formulario estaba abierto, por lo que esta reclamación no se guardó. Copie lo que necesite del formulario antes de cerrarlo.</translation>
     </message>
+    <message>
+        <source>Loading…</source>
+        <extracomment>Screen reader name of a turning busy indicator: something is being loaded or worked on</extracomment>
+        <translation>Cargando…</translation>
+    </message>
 </context>
 <context>
     <name>ModelWaitingNotice</name>

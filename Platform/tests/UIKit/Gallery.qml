@@ -156,6 +156,8 @@ Rectangle {
                         Text { anchors.centerIn: parent; text: qsTranslate("Mivra", "Consultation"); color: Theme.primaryText; font.pixelSize: DesignSystem.fontSize.body }
                     }
                 }
+                // Stopped: the gallery's pictures hold still.
+                LoadingIndicator { width: 48; height: 48; running: false }
                 ZoomableScrollView {
                     width: 150; height: 64
                     zoom: 1.5

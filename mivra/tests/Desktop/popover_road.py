@@ -35,9 +35,9 @@ def state(computer):
 
 def busy(computer):
     """The busy indicators turning in the window: work in flight (a form's preview being drawn)
-    that changes the window when it ends. One shows as a nameless control of no role of its own,
-    square where a scroll indicator is a thin bar."""
-    return [control for control in computer.find_all("", "unknown", limit=100, details=("rect",))
+    that changes the window when it ends. One shows as "Loading…" of no role of its own, square
+    where a scroll indicator is a thin bar."""
+    return [control for control in computer.find_all("Loading…", "unknown", limit=100, details=("rect",))
             if control.rect and min(control.rect[2], control.rect[3]) >= 16]
 
 
