@@ -11,9 +11,15 @@
 // a screen test failed that way. Without the interception these blocks are plain heap blocks,
 // reached through the thread's own thread-local area, and the leak check still follows every
 // pointer they hold.
+//
+// quarantine_size_mb=32: a freed block is kept from reuse until 32 MB more have been freed (256 by
+// default), so a use after free is still caught for every block freed since. The default kept each
+// sanitized application about 270 MB larger, walking through fresh pages the kernel has to fault in
+// and clear: a desktop road's two executables took 15% more CPU, a third of it in the kernel, and
+// the suite runs several such roads at once on two cores.
 extern "C" const char *__asan_default_options()
 {
-    return "intercept_tls_get_addr=0";
+    return "intercept_tls_get_addr=0:quarantine_size_mb=32";
 }
 
 // Blocks that system libraries keep for good. Each library is named rather than its function: it
