@@ -3,6 +3,7 @@
 #include "UIKit/DesignTokens.h"
 #include "UIKit/SymbolTable.h"
 
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -65,6 +66,24 @@ TEST_P(GalleryLoadTest, ShowsEveryControlOfTheKitWithoutAWarning)
     ASSERT_GE(types.size(), 10) << types.join(u' ').toStdString();
     for (const QString &type : types)
         EXPECT_TRUE(shown.contains(type)) << type.toStdString() << " is not in the gallery";
+}
+
+// A busy indicator is heard by what it says, in the application's language; Qt's own is nameless.
+TEST_P(GalleryLoadTest, TheBusyIndicatorIsNamedForAScreenReader)
+{
+    test::ScreenHarness harness(QString::fromLatin1(GetParam()));
+    QQuickView *view = harness.show(galleryUrl, gallerySize, galleryProperties());
+    ASSERT_NE(view, nullptr);
+    QObject *indicator = nullptr;
+    for (QObject *object : view->rootObject()->findChildren<QObject *>()) {
+        if (QString::fromLatin1(object->metaObject()->className()).startsWith(u"LoadingIndicator_QML"))
+            indicator = object;
+    }
+    ASSERT_NE(indicator, nullptr);
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(indicator);
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(heard->text(QAccessible::Name),
+              QString::fromUtf8(qstrcmp(GetParam(), "es") == 0 ? "Cargando…" : "Loading…"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GalleryLoadTest, ::testing::Values("en", "es"));
